@@ -1,0 +1,24 @@
+#pragma once
+#include "position/coup.h"
+
+// Number of nodes searched by the last search.
+extern int nbnoeuds;
+
+// A search node; valeur is the bound on creation and the node's value after
+// cherche(), always from the searching side's point of view.
+struct Noeud {
+    bool couleur = true;   // side that made the move leading here
+    bool minimise = true;
+    int valeur = 0;
+    int niveau = 0;
+    Coup coup;
+
+    Noeud() = default;
+    Noeud(bool c, bool m, int v, int n, Coup cp)
+        : couleur(c), minimise(m), valeur(v), niveau(n), coup(cp) {}
+
+    int cherche();
+};
+
+// Best move of side couleur (the side to move) at depth partie().profondeur.
+Coup meilleurcoup(bool couleur);

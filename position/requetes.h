@@ -1,0 +1,50 @@
+#pragma once
+#include <cstddef>
+#include <vector>
+
+#include "position/case.h"
+#include "position/listes.h"
+#include "position/piece.h"
+
+// Answer of pieceen / trouvepiece: an element of pieces(), or pieces().end().
+using RefPiece = std::vector<Piece>::iterator;
+
+// True when the square is on the board and empty; otherwise false, with
+// occupee telling whether an uncaptured piece (copied into occupant) is there.
+bool examinecase(bool& occupee, Piece& occupant, int colonne, int rangee);
+// The square is on the board and no uncaptured piece stands on it.
+bool caselibre(int colonne, int rangee);
+// The first uncaptured piece on the square, or pieces().end().
+RefPiece pieceen(const Case& c);
+// The first uncaptured piece of that type and colour, or pieces().end().
+RefPiece trouvepiece(int type, bool couleur);
+
+// a and b hold equal pieces at every index of a. A b shorter than a is never
+// equal to it.
+bool memespieces(const Piece* a, std::size_t na, const Piece* b, std::size_t nb);
+template <class A, class B>
+bool memespieces(const A& a, const B& b) {
+    return memespieces(a.data(), a.size(), b.data(), b.size());
+}
+
+bool absente(const ListeCases& liste, const Case& c);
+ListeCases concatene(const ListeCases& a, const ListeCases& b);
+
+// Square index. While at least one IndexCases is alive, the queries above read
+// the occupant of an on-board square from a table built when the first one
+// was made, instead of scanning the 32 pieces. Only code that does not move,
+// capture or restore pieces may hold one; the reach computation, which hides a
+// king for a while, tells the index through reindexecase.
+class IndexCases {
+public:
+    IndexCases();
+    ~IndexCases();
+    IndexCases(const IndexCases&) = delete;
+    IndexCases& operator=(const IndexCases&) = delete;
+};
+// Recomputes the index entry of one square after a piece's prise changed.
+void reindexecase(const Case& c);
+// Index of the first uncaptured piece on an on-board square, or -1
+// (valid only while an IndexCases is alive).
+int occupantindexe(int colonne, int rangee);
+bool indexactif();
