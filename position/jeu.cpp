@@ -1,4 +1,5 @@
 #include "position/console.h"
+#include "position/entiers.h"
 #include "position/etat.h"
 #include "position/generation.h"
 #include "position/regles.h"
@@ -6,7 +7,7 @@
 
 namespace {
 // The move number stamped on a pawn's double step, negated without overflow.
-int32_t negatif(int32_t tour) { return static_cast<int32_t>(0u - static_cast<uint32_t>(tour)); }
+int32_t negatif(int32_t tour) { return oppose32(tour); }
 } // namespace
 
 int joue(Coup coup, std::string& message) {
