@@ -1,14 +1,18 @@
 #include "engine/recherche.h"
 
 #include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "engine/aleatoire.h"
 #include "engine/evaluation.h"
 #include "position/console.h"
 #include "position/entiers.h"
 #include "position/etat.h"
-#include "position/generation.h"
+#include "position/plateau.h"
 #include "position/regles.h"
+#include "position/requetes.h"
 
 int nbnoeuds = 0;
 
@@ -17,19 +21,48 @@ namespace {
 constexpr int MAT = 1000000;
 constexpr int NUL = 10;
 
-// The destinations of a piece of the side to move, generated with the game
-// state that joue will see when it plays them (side to move in trait, move
-// number raised for a white mover), so that the en passant captures listed
-// are exactly those joue performs.
-ListeCases destinationsaujoueur(const Piece& p, Partie& etat) {
-    const bool trait = etat.trait;
-    const int32_t tour = etat.tour;
-    etat.trait = !trait;
-    if (etat.trait) etat.tour = plus32(tour, 1);
-    ListeCases cases = destinations(p);
-    etat.trait = trait;
-    etat.tour = tour;
-    return cases;
+// A fingerprint of each history entry's piece list, kept beside the history
+// while a search runs: two lists that differ in a fingerprint cannot be equal,
+// so the repetition count compares piece by piece only where they agree.
+std::vector<uint64_t> empreintes;
+
+inline uint64_t melangebits(uint64_t x) {
+    x ^= x >> 31;
+    x *= 0x7fb5d329728ea185ULL;
+    x ^= x >> 27;
+    x *= 0x81dadef4bc2dd44dULL;
+    return x ^ (x >> 33);
+}
+
+// Covers exactly the fields that piece equality compares, and the index.
+inline uint64_t empreintepiece(std::size_t i, const Piece& p) {
+    const uint64_t a = (static_cast<uint64_t>(static_cast<uint32_t>(p.type)) << 32) |
+                       (static_cast<uint64_t>(p.couleur) << 1) | static_cast<uint64_t>(p.prise);
+    const uint64_t b = (static_cast<uint64_t>(static_cast<uint32_t>(p.position.colonne)) << 32) |
+                       static_cast<uint32_t>(p.position.rangee);
+    return melangebits(a ^ melangebits(b ^ melangebits(i + 0x9e3779b97f4a7c15ULL)));
+}
+
+template <class Liste>
+uint64_t empreinte(const Liste& liste) {
+    uint64_t h = 0;
+    for (std::size_t i = 0; i < liste.size(); ++i) h += empreintepiece(i, liste[i]);
+    return h;
+}
+
+// repetitions(), with the fingerprint of the current list already known.
+int repetitionsavecempreinte(uint64_t actuelle) {
+    const std::vector<Etape>& h = historique();
+    const std::vector<Piece>& liste = pieces();
+    const std::size_t n = h.size();
+    if (n < 2) return 1;
+    int compte = 1;
+    for (std::size_t i = n - 1; i-- > 0;) {
+        const ListePieces& l = h[i].first;
+        if (l.size() == liste.size() && empreintes[i] != actuelle) continue;
+        if (memespieces(l, liste)) ++compte;
+    }
+    return compte;
 }
 
 void trace(int niveau, int valeur, const Coup& coup) {
@@ -43,9 +76,15 @@ void trace(int niveau, int valeur, const Coup& coup) {
 } // namespace
 
 int Noeud::cherche() {
+    Plateau ici;
+    ici.construit();
+    return explore(ici);
+}
+
+int Noeud::explore(const Plateau& ici) {
     Partie& etatjeu = partie();
     if (niveau >= etatjeu.profondeur) {
-        const int32_t b = bilan(couleur);
+        const int32_t b = bilanplateau(ici, couleur);
         valeur = minimise ? b : oppose32(b);
     } else {
         const int borne = valeur;
@@ -54,35 +93,63 @@ int Noeud::cherche() {
 
         std::vector<Piece>& liste = pieces();
         std::vector<Etape>& histoire = historique();
+        const uint64_t empreinteici = empreinte(liste);
         // The pieces are visited through pointers into pieces(): every tried
         // move is undone in the same storage, so they stay valid.
         PetiteListe<Piece*, 32> ordre;
         for (Piece& p : liste) ordre.push_back(&p);
         melange(ordre);
 
+        const ListePieces sauvepieces(liste.data(), liste.size());
         for (Piece* p : ordre) {
             if (p->couleur == couleur || p->prise) continue;
-            ListeCases cases = destinationsaujoueur(*p, etatjeu);
+            // Generated with the state that joue will see for these moves:
+            // the mover in trait, the move number raised for a white mover,
+            // so the en passant captures listed are those joue performs.
+            const Partie sauvepartie = etatjeu;
+            etatjeu.trait = !etatjeu.trait;
+            if (etatjeu.trait) etatjeu.tour = plus32(etatjeu.tour, 1);
+            ListeCases cases = destinationsplateau(ici, *p);
+            etatjeu = sauvepartie;
             melange(cases);
-            for (const Case& d : cases) {
-                const ListePieces sauvepieces(liste.begin(), liste.end());
-                const Partie sauvepartie = etatjeu;
-                const std::size_t longueur = histoire.size();
 
+            for (const Case& d : cases) {
+                const std::size_t longueur = histoire.size();
                 const Coup essai(p->position, d);
                 etatjeu.trait = !etatjeu.trait;
                 if (etatjeu.trait) etatjeu.tour = plus32(etatjeu.tour, 1);
-                jouesansmessage(essai);
-                histoire.emplace_back(ListePieces(liste.begin(), liste.end()), etatjeu);
-                const int rep = repetitions();
+                const Changements faits = joueplateau(ici, essai);
+
+                // Only the pieces the move changed alter the fingerprint and
+                // the board.
+                uint64_t apres = empreinteici;
+                Plateau suivant;
+                if (faits.n >= 0) {
+                    Piece avant[4];
+                    for (int j = 0; j < faits.n; ++j) {
+                        const std::size_t i = static_cast<std::size_t>(faits.indices[j]);
+                        avant[j] = sauvepieces[i];
+                        apres += empreintepiece(i, liste[i]) - empreintepiece(i, sauvepieces[i]);
+                    }
+                    suivant.suit(ici, faits.indices, faits.n, avant);
+                } else {
+                    for (std::size_t i = 0; i < liste.size(); ++i)
+                        if (liste[i] != sauvepieces[i])
+                            apres += empreintepiece(i, liste[i]) - empreintepiece(i, sauvepieces[i]);
+                    suivant.construit();
+                }
+                histoire.emplace_back(std::piecewise_construct, std::forward_as_tuple(liste.data(), liste.size()),
+                                      std::forward_as_tuple(etatjeu));
+                empreintes.push_back(apres);
+                const int rep = repetitionsavecempreinte(apres);
 
                 Noeud enfant(!couleur, !minimise, valeur, niveau + 1, essai);
-                const bool legal = !enechec(!couleur);
+                const bool legal = !enechecplateau(suivant, !couleur);
                 if (legal && rep > 1) {
                     enfant.valeur = NUL;
                 } else if (legal) {
                     ++nbnoeuds;
-                    enfant.cherche();
+                    enfant.explore(suivant);
                     uncoupcherche = true;
                 }
                 trace(niveau, enfant.valeur, essai);
@@ -94,15 +161,20 @@ int Noeud::cherche() {
                 const bool coupe = minimise ? valeur < borne : valeur > borne;
 
                 histoire.resize(longueur);
+                empreintes.resize(longueur);
                 etatjeu = sauvepartie;
-                liste.assign(sauvepieces.begin(), sauvepieces.end());
+                if (faits.n >= 0) {
+                    for (int j = 0; j < faits.n; ++j) liste[faits.indices[j]] = sauvepieces[faits.indices[j]];
+                } else {
+                    liste.assign(sauvepieces.begin(), sauvepieces.end());
+                }
                 if (coupe) break;
             }
         }
 
         if (uncoupcherche) {
             coup.pat = false;
-        } else if (!enechec(!couleur)) {
+        } else if (!enechecplateau(ici, !couleur)) {
             coup.pat = true;
             valeur = NUL;
         } else {
@@ -119,7 +191,12 @@ Coup meilleurcoup(bool couleur) {
     Noeud racine(!couleur, false, MAT, 0, Coup());
     partie().trait = !partie().trait;
     nbnoeuds = 0;
+    empreintes.clear();
+    for (const Etape& e : historique()) empreintes.push_back(empreinte(e.first));
+    gardepoids(true);
     racine.cherche();
+    gardepoids(false);
+    empreintes.clear();
     if (partie().verbosite > 1) {
         console() << "Nombre de noeuds \xC3\x83\xC2\xA9valu\xC3\x83\xC2\xA9s " << nbnoeuds << "\n";
         console() << "Valeur " << racine.valeur << " pour ";

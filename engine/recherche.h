@@ -1,6 +1,8 @@
 #pragma once
 #include "position/coup.h"
 
+struct Plateau;
+
 // Number of nodes searched by the last search.
 extern int nbnoeuds;
 
@@ -18,6 +20,10 @@ struct Noeud {
         : couleur(c), minimise(m), valeur(v), niveau(n), coup(cp) {}
 
     int cherche();
+
+private:
+    // cherche() on the position that ici describes.
+    int explore(const Plateau& ici);
 };
 
 // Best move of side couleur (the side to move) at depth partie().profondeur.

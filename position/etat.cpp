@@ -1,30 +1,5 @@
 #include "position/etat.h"
 
-std::vector<Piece>& pieces() {
-    static std::vector<Piece> liste;
-    return liste;
-}
-
-Partie& partie() {
-    static Partie etat;
-    return etat;
-}
-
-std::vector<Etape>& historique() {
-    static std::vector<Etape> liste;
-    return liste;
-}
-
-std::map<int, int>& ponderations() {
-    static std::map<int, int> poids;
-    return poids;
-}
-
-std::map<int, std::string>& nomspieces() {
-    static std::map<int, std::string> noms;
-    return noms;
-}
-
 void placepieces(bool couleur) {
     std::vector<Piece>& liste = pieces();
     if (couleur) liste.clear();

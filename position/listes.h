@@ -31,6 +31,7 @@ public:
     PetiteListe(Iter debut, Iter fin) {
         for (; debut != fin; ++debut) push_back(*debut);
     }
+    PetiteListe(const T* debut, std::size_t n) { assigne(debut, n); }
     PetiteListe(const PetiteListe& autre) { copiede(autre); }
     PetiteListe& operator=(const PetiteListe& autre) {
         if (this != &autre) {
@@ -64,6 +65,13 @@ public:
     void reserve(std::size_t c) {
         if (c > capacite()) agrandit(c);
     }
+    // Replaces the content with n elements copied from debut.
+    void assigne(const T* debut, std::size_t n) {
+        n_ = 0;
+        reserve(n);
+        if (n) std::memcpy(static_cast<void*>(data()), debut, n * sizeof(T));
+        n_ = n;
+    }
     template <class Liste>
     void append(const Liste& autre) {
         reserve(n_ + autre.size());
@@ -95,12 +103,7 @@ private:
         tas_ = bloc;
         cap_ = nouvelle;
     }
-    void copiede(const PetiteListe& autre) {
-        reserve(autre.n_);
-        if (autre.n_)
-            std::memcpy(static_cast<void*>(data()), autre.data(), autre.n_ * sizeof(T));
-        n_ = autre.n_;
-    }
+    void copiede(const PetiteListe& autre) { assigne(autre.data(), autre.n_); }
 
     T* tas_ = nullptr;
     std::size_t n_ = 0;

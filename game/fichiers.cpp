@@ -1,0 +1,207 @@
+#include "game/fichiers.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "game/affichage.h"
+#include "game/defauts.h"
+#include "position/console.h"
+#include "position/entiers.h"
+#include "position/etat.h"
+
+const std::string fichiersauvegarde = "morvath_sauvegarde.mrv";
+const std::string fichierparametres = "morvath_parametres.txt";
+
+namespace {
+
+// More blocks than this in a hand-edited file are not read: no position of
+// the game has more pieces.
+const int maxpieces = 32;
+
+std::string chemin(const std::string& nom) { return "./" + nom; }
+
+// Writes through a temporary file in the same directory, renamed over the
+// target once complete, so a failed or interrupted write never leaves the
+// previous file half overwritten.
+template <class Ecrivain>
+bool ecritfichier(const std::string& nom, Ecrivain ecrivain) {
+    const std::string cible = chemin(nom);
+    const std::string temporaire = cible + ".tmp";
+    bool reussi;
+    {
+        std::ofstream flux(temporaire, std::ios::out | std::ios::trunc);
+        if (flux.is_open()) {
+            ecrivain(flux);
+            flux.close();
+        }
+        reussi = !flux.fail();
+    }
+    if (reussi) reussi = std::rename(temporaire.c_str(), cible.c_str()) == 0;
+    if (!reussi) {
+        std::error_code ec;
+        std::filesystem::remove(temporaire, ec);
+    }
+    return reussi;
+}
+
+// Opens a file for reading; a directory of that name does not count as
+// opened, since nothing can be read from it.
+bool ouvre(const std::string& nom, std::ifstream& flux) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(nom, ec)) return false;
+    flux.open(chemin(nom));
+    return flux.is_open();
+}
+
+void ecritvaleur(std::ostream& flux, long long valeur) { flux << valeur << '\n'; }
+
+} // namespace
+
+bool fichierexiste(std::string nom) {
+    std::error_code ec;
+    return std::filesystem::exists(nom, ec) && !ec;
+}
+
+void ecritpartie(std::ostream& flux) {
+    ecritvaleur(flux, static_cast<long long>(pieces().size()));
+    for (const Piece& p : pieces()) {
+        ecritvaleur(flux, p.type);
+        ecritvaleur(flux, p.couleur ? 1 : 0);
+        ecritvaleur(flux, p.prise ? 1 : 0);
+        ecritvaleur(flux, p.derniertour);
+        ecritvaleur(flux, p.position.colonne);
+        ecritvaleur(flux, p.position.rangee);
+    }
+    const Partie& etat = partie();
+    ecritvaleur(flux, etat.verbosite);
+    ecritvaleur(flux, etat.profondeur);
+    ecritvaleur(flux, etat.humain ? 1 : 0);
+    ecritvaleur(flux, etat.trait ? 1 : 0);
+    ecritvaleur(flux, etat.roqueblancs);
+    ecritvaleur(flux, etat.roquenoirs);
+    ecritvaleur(flux, etat.tour);
+}
+
+void lispartie(std::istream& flux) {
+    pieces().clear();
+    int nombre = 0;
+    flux >> nombre;
+
+    // Every value after the count goes through one variable: a read that
+    // fails leaves it as it was, so a short or damaged file gives each
+    // remaining field the last value read.
+    int v = 0;
+    Piece piece;
+    const int blocs = std::min(nombre, maxpieces);
+    for (int i = 0; i < blocs; ++i) {
+        flux >> v;
+        piece.type = v;
+        flux >> v;
+        piece.couleur = v != 0;
+        flux >> v;
+        piece.prise = v != 0;
+        flux >> v;
+        piece.derniertour = v;
+        flux >> v;
+        piece.position.fixecolonne(v);
+        flux >> v;
+        piece.position.fixerangee(v);
+        pieces().push_back(piece);
+    }
+
+    Partie& etat = partie();
+    flux >> v;
+    etat.verbosite = v;
+    flux >> v;
+    // A deeper search would never end, a depth below 1 gives up at once.
+    etat.profondeur = std::clamp(v, 1, 8);
+    flux >> v;
+    etat.humain = v != 0;
+    flux >> v;
+    etat.trait = v != 0;
+    flux >> v;
+    etat.roqueblancs = v;
+    flux >> v;
+    etat.roquenoirs = v;
+    flux >> v;
+    // Saved during the human's white half-move, whose number the game loop
+    // raises again on resuming.
+    etat.tour = (v != 0 && etat.humain) ? moins32(v, 1) : v;
+}
+
+bool sauvepartie() {
+    if (ecritfichier(fichiersauvegarde, ecritpartie)) {
+        console() << "Partie sauvegard\xC3\x83\xC2\xA9" "e dans " << fichiersauvegarde << " \n";
+        return true;
+    }
+    console() << "Impossible de sauvegarder la partie dans " << fichiersauvegarde << " \n";
+    return false;
+}
+
+void nouvellepartie(const std::string& message) {
+    console() << message << fichiersauvegarde << " dans le r\xC3\x83\xC2\xA9pertoire courant \n";
+    placepieces(true);
+    placepieces(false);
+    sauvepartie();
+}
+
+void chargepartie() {
+    if (!fichierexiste(fichiersauvegarde)) {
+        nouvellepartie("Fichier de sauvegarde absent. Cr\xC3\x83\xC2\xA9" "ation du fichier ");
+        return;
+    }
+    std::ifstream flux;
+    if (!ouvre(fichiersauvegarde, flux)) {
+        // Keep what is in memory; at start-up there is nothing yet, so the
+        // game starts from the start position.
+        console() << "Impossible de lire " << fichiersauvegarde << " \n";
+        if (pieces().empty()) {
+            placepieces(true);
+            placepieces(false);
+        }
+        return;
+    }
+    lispartie(flux);
+    flux.close();
+    console() << separateur << "Partie charg\xC3\x83\xC2\xA9" "e depuis " << fichiersauvegarde << " \n";
+}
+
+void ecritponderations(std::ostream& flux) {
+    for (int cle = 0; cle < 6; ++cle) ecritvaleur(flux, ponderations()[cle]);
+}
+
+bool ecritparametres() { return ecritfichier(fichierparametres, ecritponderations); }
+
+void creeparametres() {
+    console() << "Fichier de param\xC3\x83\xC5\xA1tre absent. Cr\xC3\x83\xC2\xA9" "ation du fichier "
+              << fichierparametres << " dans le r\xC3\x83\xC2\xA9pertoire courant \n";
+    valeursdefaut();
+    if (!ecritparametres())
+        console() << "Impossible de cr\xC3\x83\xC2\xA9" "er " << fichierparametres << " \n";
+}
+
+void lisparametres(std::istream& flux) {
+    int v = 0;
+    for (int cle = 0; cle < 6; ++cle) {
+        flux >> v;
+        ponderations()[cle] = v;
+    }
+}
+
+void chargeparametres() {
+    if (!fichierexiste(fichierparametres)) creeparametres();
+    std::ifstream flux;
+    if (!ouvre(fichierparametres, flux)) {
+        // The weights in force (the defaults) stay; zero weights would leave
+        // the machine playing blind. A file that exists is worth a message;
+        // one whose creation just failed has had its own.
+        if (fichierexiste(fichierparametres))
+            console() << "Impossible de lire " << fichierparametres << " \n";
+        return;
+    }
+    lisparametres(flux);
+}

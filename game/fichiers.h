@@ -1,0 +1,39 @@
+#pragma once
+#include <istream>
+#include <ostream>
+#include <string>
+
+// The two files the program keeps in the current directory.
+extern const std::string fichiersauvegarde; // "morvath_sauvegarde.mrv"
+extern const std::string fichierparametres; // "morvath_parametres.txt"
+
+// An entry of that name exists in the current directory.
+bool fichierexiste(std::string nom);
+
+// Saved game: the piece count, six values per piece, then seven values of
+// game state, one decimal integer per line.
+// Writes pieces() and partie(); answers false (and says so) when the file
+// could not be written, in which case the previous file is left whole.
+bool sauvepartie();
+// Announces a new game with the message, sets up the start position, saves.
+void nouvellepartie(const std::string& message);
+// Loads the saved game into pieces() and partie(), or makes a new game when
+// the file is missing. A file that exists but cannot be read is left alone
+// and the position in memory stays (the start position if there was none).
+void chargepartie();
+
+// Parameter file: the six evaluation weights, keys 0 to 5.
+bool ecritparametres();
+// Announces the creation, sets the defaults again and writes them.
+void creeparametres();
+// Creates the file when it is missing, then loads the six weights.
+void chargeparametres();
+
+// The parsers behind the two loaders, on any stream. lispartie replaces
+// pieces() and partie() (at most 32 pieces are read, the depth is held to
+// 1..8); lisparametres sets the six weights.
+void lispartie(std::istream& flux);
+void lisparametres(std::istream& flux);
+// The writers behind the two savers.
+void ecritpartie(std::ostream& flux);
+void ecritponderations(std::ostream& flux);

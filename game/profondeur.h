@@ -1,0 +1,14 @@
+#pragma once
+
+// The base depth: 3 at every start, never saved. It caps the search depth
+// (at itself + 2) and picks the pair of think-time thresholds in force.
+extern int profondeurbase;
+
+// A depth brought within bounds: 1 for 0 or less, otherwise at most
+// profondeurbase + 2 and at most 8.
+int borneprofondeur(int p);
+
+// After a machine move: raises partie().profondeur by one when the move took
+// less than the lower threshold, lowers it by one when it took more than the
+// upper one.
+void ajusteprofondeur();

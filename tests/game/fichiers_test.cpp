@@ -1,0 +1,381 @@
+// Saved-game and parameter files: the readers on well-formed and damaged
+// input, and the loaders and savers in a scratch directory.
+
+#include <algorithm>
+#include <climits>
+#include <iterator>
+#include <map>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/affichage.h"
+#include "game/fichiers.h"
+#include "outils.h"
+
+namespace {
+
+using essaisjeu::Jeu;
+using essaisjeu::Repertoire;
+using essaisjeu::SEPARATEUR;
+
+namespace fs = std::filesystem;
+
+void lis(const std::string& texte) {
+    std::istringstream flux(texte);
+    lispartie(flux);
+}
+
+std::string ecrite() {
+    std::ostringstream flux;
+    ecritpartie(flux);
+    return flux.str();
+}
+
+// A block of six values, one per line.
+std::string bloc(int type, int couleur, int prise, int derniertour, int colonne, int rangee) {
+    std::ostringstream s;
+    s << type << "\n" << couleur << "\n" << prise << "\n" << derniertour << "\n" << colonne << "\n"
+      << rangee << "\n";
+    return s.str();
+}
+
+struct Etat {
+    int verbosite, profondeur;
+    bool humain, trait;
+    int roqueblancs, roquenoirs, tour;
+};
+
+void verifieetat(const Etat& e) {
+    const Partie& p = partie();
+    EXPECT_EQ(p.verbosite, e.verbosite);
+    EXPECT_EQ(p.profondeur, e.profondeur);
+    EXPECT_EQ(p.humain, e.humain);
+    EXPECT_EQ(p.trait, e.trait);
+    EXPECT_EQ(p.roqueblancs, e.roqueblancs);
+    EXPECT_EQ(p.roquenoirs, e.roquenoirs);
+    EXPECT_EQ(p.tour, e.tour);
+}
+
+void verifiepiece(std::size_t i, int type, bool couleur, bool prise, int derniertour, int colonne,
+                  int rangee) {
+    ASSERT_LT(i, pieces().size());
+    const Piece& p = pieces()[i];
+    EXPECT_EQ(p.type, type) << "piece " << i;
+    EXPECT_EQ(p.couleur, couleur) << "piece " << i;
+    EXPECT_EQ(p.prise, prise) << "piece " << i;
+    EXPECT_EQ(p.derniertour, derniertour) << "piece " << i;
+    EXPECT_EQ(p.position.colonne, colonne) << "piece " << i;
+    EXPECT_EQ(p.position.rangee, rangee) << "piece " << i;
+}
+
+// ---- the saved-game reader ----
+
+TEST_F(Jeu, SavedGameRoundTrip) {
+    depart();
+    pieces()[4].position = Case(5, 4);
+    pieces()[4].derniertour = -1;
+    pieces()[17].prise = true;
+    partie().verbosite = 2;
+    partie().profondeur = 4;
+    partie().humain = false;
+    partie().trait = false;
+    partie().roqueblancs = 5;
+    partie().tour = 7;
+    const std::vector<Piece> avant = pieces();
+    const std::string texte = ecrite();
+    EXPECT_EQ(std::count(texte.begin(), texte.end(), '\n'), 200);
+    EXPECT_EQ(texte.find('\r'), std::string::npos);
+    EXPECT_EQ(texte.substr(0, 3 + 12), "32\n" + bloc(0, 1, 0, 0, 1, 2));
+    pieces().clear();
+    partie() = Partie();
+    lis(texte);
+    ASSERT_EQ(pieces().size(), avant.size());
+    for (std::size_t i = 0; i < avant.size(); ++i) {
+        EXPECT_TRUE(pieces()[i] == avant[i]) << i;
+        EXPECT_EQ(pieces()[i].derniertour, avant[i].derniertour) << i;
+    }
+    verifieetat({2, 4, false, false, 5, -10, 7});
+    EXPECT_EQ(ecrite(), texte);
+}
+
+TEST_F(Jeu, TourComesBackOneLessWhenTheHumanPlaysWhite) {
+    const struct {
+        int humain;
+        int tour;
+        int attendu;
+    } cas[] = {
+        {1, 7, 6}, {1, 0, 0}, {0, 7, 7}, {1, -3, -4}, {2, 1, 0},
+        {1, INT_MIN, INT_MAX}, // wraps instead of overflowing
+    };
+    for (const auto& c : cas) {
+        std::ostringstream s;
+        s << "0\n1\n3\n" << c.humain << "\n1\n-10\n-10\n" << c.tour << "\n";
+        lis(s.str());
+        EXPECT_EQ(partie().tour, c.attendu) << c.humain << " " << c.tour;
+    }
+}
+
+TEST_F(Jeu, OnlyTheCountLine) {
+    lis("32\n");
+    ASSERT_EQ(pieces().size(), 32u);
+    for (std::size_t i = 0; i < 32; ++i) verifiepiece(i, 0, false, false, 0, 0, 0);
+    // every state value 0; the depth is held to 1..8
+    verifieetat({0, 1, false, false, 0, 0, 0});
+}
+
+TEST_F(Jeu, ANonNumberZeroesItsFieldAndEverythingAfter) {
+    lis("4\n" + bloc(3, 1, 0, 5, 1, 1) + bloc(1, 0, 1, 7, 2, 8) + "4\n1\n0\nabc\n3\n3\n" +
+        bloc(2, 1, 0, 0, 4, 4) + "2\n4\n1\n1\n-10\n-10\n9\n");
+    ASSERT_EQ(pieces().size(), 4u);
+    verifiepiece(0, 3, true, false, 5, 1, 1);
+    verifiepiece(1, 1, false, true, 7, 2, 8);
+    verifiepiece(2, 4, true, false, 0, 2, 8); // the square of the piece before
+    verifiepiece(3, 0, false, false, 0, 2, 8);
+    verifieetat({0, 1, false, false, 0, 0, 0});
+}
+
+TEST_F(Jeu, CountOfZeroOrLessReadsTheStateRightAfterIt) {
+    for (const char* compte : {"0", "-5", "-2147483648"}) {
+        depart();
+        lis(std::string(compte) + "\n2\n5\n0\n0\n3\n-10\n12\n");
+        EXPECT_TRUE(pieces().empty()) << compte;
+        verifieetat({2, 5, false, false, 3, -10, 12});
+    }
+}
+
+TEST_F(Jeu, AtMost32BlocksAreRead) {
+    // A count far too large: 32 blocks, then the state straight after them.
+    std::string blocs;
+    for (int i = 0; i < 32; ++i) blocs += bloc(i % 6, i % 2, 0, i, i % 8 + 1, i / 8 + 1);
+    lis("1000000\n" + blocs + "3\n2\n0\n1\n-10\n4\n6\n" + bloc(5, 1, 1, 1, 1, 1));
+    ASSERT_EQ(pieces().size(), 32u);
+    verifiepiece(31, 1, true, false, 31, 8, 4);
+    verifieetat({3, 2, false, true, -10, 4, 6});
+
+    // 33 blocks behind a count of 33: the 33rd block is taken as the state.
+    lis("33\n" + blocs + bloc(2, 6, 1, 0, 5, 9) + "1\n");
+    ASSERT_EQ(pieces().size(), 32u);
+    verifieetat({2, 6, true, false, 5, 9, 0}); // tour 1, human on white
+}
+
+TEST_F(Jeu, RefusedSquaresKeepThePreviousPiecesSquare) {
+    lis("4\n" + bloc(0, 1, 0, 0, 9, 3) + bloc(0, 1, 0, 0, 4, 5) + bloc(0, 1, 0, 0, 0, 9) +
+        bloc(0, 1, 0, 0, 7, -1) + "1\n3\n1\n1\n-10\n-10\n0\n");
+    verifiepiece(0, 0, true, false, 0, 0, 3); // column refused, row accepted
+    verifiepiece(1, 0, true, false, 0, 4, 5);
+    verifiepiece(2, 0, true, false, 0, 4, 5);
+    verifiepiece(3, 0, true, false, 0, 7, 5);
+}
+
+TEST_F(Jeu, AnyNonZeroBoolReadsTrueAndIsWrittenAsOne) {
+    lis("1\n" + bloc(0, 2, -1, 0, 1, 2) + "1\n3\n-7\n9\n-10\n-10\n0\n");
+    verifiepiece(0, 0, true, true, 0, 1, 2);
+    EXPECT_TRUE(partie().humain);
+    EXPECT_TRUE(partie().trait);
+    EXPECT_EQ(ecrite(), "1\n" + bloc(0, 1, 1, 0, 1, 2) + "1\n3\n1\n1\n-10\n-10\n0\n");
+}
+
+TEST_F(Jeu, DepthIsHeldWithin1To8OtherValuesAreNot) {
+    const struct {
+        const char* lue;
+        int attendue;
+    } cas[] = {{"0", 1}, {"-4", 1}, {"1", 1}, {"5", 5}, {"8", 8}, {"9", 8}, {"2147483647", 8}};
+    for (const auto& c : cas) {
+        lis(std::string("0\n17\n") + c.lue + "\n1\n1\n-10\n-10\n500\n");
+        EXPECT_EQ(partie().profondeur, c.attendue) << c.lue;
+        EXPECT_EQ(partie().verbosite, 17);
+        EXPECT_EQ(partie().tour, 499);
+    }
+}
+
+TEST_F(Jeu, OutOfRangeNumberGivesTheBoundToItsFieldAndAllLater) {
+    lis("0\n1\n3\n1\n99999999999\n5\n5\n5\n");
+    verifieetat({1, 3, true, true, INT_MAX, INT_MAX, INT_MAX - 1});
+    lis("0\n1\n3\n0\n-99999999999999999999999\n5\n5\n5\n");
+    verifieetat({1, 3, false, true, INT_MIN, INT_MIN, INT_MIN});
+}
+
+TEST_F(Jeu, AnyWhiteSpaceSeparatesValues) {
+    depart();
+    const std::string lf = ecrite();
+    std::string crlf;
+    for (char c : lf) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    std::string melange = lf;
+    for (std::size_t i = 0; i < melange.size(); ++i)
+        if (melange[i] == '\n') melange[i] = " \t\v\f"[i % 4];
+    for (const std::string& texte : {crlf, melange}) {
+        pieces().clear();
+        lis(texte);
+        ASSERT_EQ(pieces().size(), 32u);
+        EXPECT_EQ(ecrite(), lf);
+    }
+    // The last value needs no line end.
+    lis("0 1 3 1 1 -10 -10 4");
+    EXPECT_EQ(partie().tour, 3);
+}
+
+TEST_F(Jeu, EmptySavedGame) {
+    depart();
+    lis("");
+    EXPECT_TRUE(pieces().empty());
+    verifieetat({0, 1, false, false, 0, 0, 0});
+}
+
+// ---- the parameter-file reader ----
+
+TEST_F(Jeu, ParameterReaderTable) {
+    const struct {
+        const char* texte;
+        std::vector<int> poids;
+    } cas[] = {
+        {"10\n3\n1\n2\n10\n30\n", {10, 3, 1, 2, 10, 30}},
+        {"7\r\n8\r\n9\r\n", {7, 8, 9, 9, 9, 9}}, // ends early: the last value repeats
+        {"5\nx\n6\n", {5, 0, 0, 0, 0, 0}},       // a non-number: 0 from there on
+        {"99999999999\n1\n", {INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX}},
+        {"-1 -99999999999 4", {-1, INT_MIN, INT_MIN, INT_MIN, INT_MIN, INT_MIN}},
+        {"", {0, 0, 0, 0, 0, 0}},
+        {"+4 -0 1 2 3 4 5 6", {4, 0, 1, 2, 3, 4}},
+        {"1 2 3 - 9 9", {1, 2, 3, 0, 0, 0}},
+    };
+    for (const auto& c : cas) {
+        std::istringstream flux(c.texte);
+        lisparametres(flux);
+        ASSERT_EQ(ponderations().size(), 6u);
+        for (int cle = 0; cle < 6; ++cle)
+            EXPECT_EQ(ponderations()[cle], c.poids[cle]) << c.texte << " key " << cle;
+    }
+}
+
+// ---- loaders and savers on disk ----
+
+const std::string CREATION_PARAMETRES =
+    "Fichier de param" CP_E_GRAVE "tre absent. Cr" CP_E_AIGU
+    "ation du fichier morvath_parametres.txt dans le r" CP_E_AIGU "pertoire courant \n";
+const std::string CREATION_SAUVEGARDE =
+    "Fichier de sauvegarde absent. Cr" CP_E_AIGU
+    "ation du fichier morvath_sauvegarde.mrv dans le r" CP_E_AIGU "pertoire courant \n";
+const std::string SAUVEE = "Partie sauvegard" CP_E_AIGU "e dans morvath_sauvegarde.mrv \n";
+const std::string CHARGEE = SEPARATEUR + "Partie charg" CP_E_AIGU "e depuis morvath_sauvegarde.mrv \n";
+
+TEST_F(Repertoire, FichierexisteTestsTheCurrentDirectory) {
+    EXPECT_FALSE(fichierexiste(fichiersauvegarde));
+    ecrit(fichiersauvegarde, "");
+    EXPECT_TRUE(fichierexiste(fichiersauvegarde));
+    fs::create_directory("dossier");
+    EXPECT_TRUE(fichierexiste("dossier"));
+    EXPECT_FALSE(fichierexiste("absent"));
+    EXPECT_FALSE(fichierexiste(""));
+}
+
+TEST_F(Repertoire, FirstStartCreatesBothFiles) {
+    ponderations()[0] = 55;
+    chargeparametres();
+    chargepartie();
+    EXPECT_EQ(lue(), CREATION_PARAMETRES + CREATION_SAUVEGARDE + SAUVEE);
+    EXPECT_EQ(contenu(fichierparametres), "10\n3\n1\n2\n10\n30\n");
+    const std::string sauvegarde = contenu(fichiersauvegarde);
+    EXPECT_EQ(std::count(sauvegarde.begin(), sauvegarde.end(), '\n'), 200);
+    EXPECT_EQ(sauvegarde.substr(0, 15), "32\n0\n1\n0\n0\n1\n2\n");
+    const std::string fin = bloc(5, 0, 0, 0, 5, 8) + "1\n3\n1\n1\n-10\n-10\n0\n";
+    EXPECT_EQ(sauvegarde.substr(sauvegarde.size() - fin.size()), fin);
+    EXPECT_EQ(ponderations()[0], 10);
+    EXPECT_EQ(pieces().size(), 32u);
+    // nothing but the two files is left behind
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 2);
+}
+
+TEST_F(Repertoire, ChargepartieReadsAnExistingFile) {
+    ecrit(fichiersauvegarde, "1\n" + bloc(5, 1, 0, 3, 5, 1) + "0\n6\n0\n0\n-10\n-10\n40\n");
+    chargepartie();
+    EXPECT_EQ(lue(), CHARGEE);
+    ASSERT_EQ(pieces().size(), 1u);
+    verifiepiece(0, 5, true, false, 3, 5, 1);
+    verifieetat({0, 6, false, false, -10, -10, 40});
+}
+
+TEST_F(Repertoire, ChargeparametresReadsAnExistingFile) {
+    ecrit(fichierparametres, "1\n2\n3\n");
+    chargeparametres();
+    EXPECT_EQ(lue(), "");
+    EXPECT_EQ(ponderations(), (std::map<int, int>{{0, 1}, {1, 2}, {2, 3}, {3, 3}, {4, 3}, {5, 3}}));
+}
+
+TEST_F(Repertoire, UnreadableSavedGameAtStartUpGivesTheStartPosition) {
+    fs::create_directory(fichiersauvegarde); // exists, cannot be read
+    partie().profondeur = 5;
+    chargepartie();
+    EXPECT_EQ(lue(), "Impossible de lire morvath_sauvegarde.mrv \n");
+    EXPECT_EQ(pieces().size(), 32u);
+    EXPECT_EQ(partie().profondeur, 5);
+    EXPECT_TRUE(fs::is_directory(fichiersauvegarde));
+}
+
+TEST_F(Repertoire, UnreadableSavedGameKeepsThePositionInMemory) {
+    fs::create_directory(fichiersauvegarde);
+    placepieces(true);
+    partie().tour = 12;
+    partie().trait = false;
+    chargepartie();
+    EXPECT_EQ(pieces().size(), 16u);
+    EXPECT_EQ(partie().tour, 12);
+    EXPECT_FALSE(partie().trait);
+}
+
+TEST_F(Repertoire, UnreadableParameterFileKeepsTheWeightsInForce) {
+    fs::create_directory(fichierparametres);
+    chargeparametres();
+    EXPECT_EQ(lue(), "Impossible de lire morvath_parametres.txt \n");
+    EXPECT_EQ(ponderations()[5], 30);
+    EXPECT_EQ(ponderations()[1], 3);
+}
+
+TEST_F(Repertoire, FailedSaveIsReportedAndKeepsThePreviousFile) {
+    ecrit(fichiersauvegarde, "ancienne partie\n");
+    // The temporary file cannot be created where a directory takes its name.
+    fs::create_directory(fichiersauvegarde + ".tmp");
+    depart();
+    EXPECT_FALSE(sauvepartie());
+    EXPECT_EQ(lue(), "Impossible de sauvegarder la partie dans morvath_sauvegarde.mrv \n");
+    EXPECT_EQ(contenu(fichiersauvegarde), "ancienne partie\n");
+}
+
+TEST_F(Repertoire, SaveOverADirectoryFailsAndLeavesNoTemporaryFile) {
+    fs::create_directory(fichiersauvegarde);
+    depart();
+    EXPECT_FALSE(sauvepartie());
+    EXPECT_EQ(lue(), "Impossible de sauvegarder la partie dans morvath_sauvegarde.mrv \n");
+    EXPECT_FALSE(fs::exists(fichiersauvegarde + ".tmp"));
+    EXPECT_TRUE(fs::is_directory(fichiersauvegarde));
+}
+
+TEST_F(Repertoire, SaveReplacesTheFileWhole) {
+    ecrit(fichiersauvegarde, std::string(5000, '7'));
+    depart();
+    EXPECT_TRUE(sauvepartie());
+    EXPECT_EQ(lue(), SAUVEE);
+    EXPECT_EQ(contenu(fichiersauvegarde), ecrite());
+}
+
+TEST_F(Repertoire, FailedParameterCreationIsReportedAndKeepsTheDefaults) {
+    fs::create_directory(fichierparametres + ".tmp");
+    ponderations()[3] = 99;
+    chargeparametres();
+    EXPECT_EQ(lue(), CREATION_PARAMETRES + "Impossible de cr" CP_E_AIGU "er morvath_parametres.txt \n");
+    EXPECT_FALSE(fs::exists(fichierparametres));
+    EXPECT_EQ(ponderations(), (std::map<int, int>{{0, 10}, {1, 3}, {2, 1}, {3, 2}, {4, 10}, {5, 30}}));
+}
+
+TEST_F(Repertoire, NouvellepartieAnnouncesSetsUpAndSaves) {
+    partie().verbosite = 3;
+    partie().tour = 9;
+    nouvellepartie("Nouvelle partie ");
+    EXPECT_EQ(lue(), "Nouvelle partie morvath_sauvegarde.mrv dans le r" CP_E_AIGU
+                     "pertoire courant \n" + SAUVEE);
+    EXPECT_EQ(pieces().size(), 32u);
+    EXPECT_EQ(partie().tour, 9); // the game state is not reset here
+    EXPECT_EQ(contenu(fichiersauvegarde), ecrite());
+}
+
+} // namespace
