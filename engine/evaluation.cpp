@@ -47,23 +47,32 @@ struct Valeurs {
     }
 };
 
-// What one side's pieces control, gathered for its score: how many of its
-// lists hold each square, as binary digits across eight bit planes (every
-// list entry added once), and the union of its pieces' squares other than its
-// kings' (which the other side's king needs as this side's reach).
-struct Camp {
-    uint64_t plans[8] = {};
-    uint64_t reunion = 0;
-    bool ligneparroi = false; // a line of this side runs into the other king's square
+// The enemies a side's pieces attack count with their king; the own pieces
+// they defend count without it.
+Valeurs ennemisde(const Plateau& b, int camp) {
+    const uint64_t* e = b.genre[1 - camp];
+    return {e[PION] | e[ROI], e[CAVALIER] | e[FOU], e[TOUR], e[REINE],
+            e[PION] | e[ROI] | e[CAVALIER] | e[FOU] | e[TOUR] | e[REINE]};
+}
+Valeurs amisde(const Plateau& b, int camp) {
+    const uint64_t* g = b.genre[camp];
+    return {g[PION], g[CAVALIER] | g[FOU], g[TOUR], g[REINE], g[PION] | g[CAVALIER] | g[FOU] | g[TOUR] | g[REINE]};
+}
 
-    void compte(uint64_t m) {
-        for (int k = 0; m && k < 8; ++k) {
-            const uint64_t retenue = plans[k] & m;
-            plans[k] ^= m;
-            m = retenue;
-        }
+inline bool estligne(int32_t type) { return type == FOU || type == TOUR || type == REINE; }
+
+// The squares a piece other than a king controls, listed once each (an
+// accepted en passant target, listed twice, is added apart).
+uint64_t masquepiece(const Plateau& b, const Piece& p) {
+    const int sq = numerocase(p.position.colonne, p.position.rangee);
+    switch (p.type) {
+    case CAVALIER: return attaquescavalier(sq);
+    case FOU: return attaquesdiagonales(sq, b.tous);
+    case TOUR: return attaquesdroites(sq, b.tous);
+    case REINE: return attaquesdroites(sq, b.tous) | attaquesdiagonales(sq, b.tous);
+    default: return tablesplateau.pion[p.couleur ? 1 : 0][sq];
     }
-};
+}
 
 int carreroi(const Plateau& b, int camp) {
     if (b.roi[camp] < 0) return -1;
@@ -71,110 +80,149 @@ int carreroi(const Plateau& b, int camp) {
     return numerocase(r.colonne, r.rangee);
 }
 
-// Every piece but the kings: their lists do not depend on the other side's
-// reach.
-void comptepieces(const Plateau& b, bool couleur, Camp& c) {
-    const std::vector<Piece>& liste = pieces();
-    const uint64_t* g = b.genre[couleur ? 1 : 0];
-    const int roiadverse = carreroi(b, couleur ? 0 : 1);
-    const uint64_t cible = roiadverse >= 0 ? bitcase(roiadverse) : 0;
+// One side's sums over all its lists: the values of the enemies attacked,
+// of the own pieces defended, and the number of entries. reunion gathers the
+// squares of its pieces other than kings, which make its reach.
+struct Sommes {
+    uint32_t attaque = 0, defense = 0, entrees = 0;
+    uint64_t reunion = 0;
+    bool ligneparroi = false; // a line runs into the other side's first king
+};
 
-    // Each pawn controls at most one square on either side, and no two pawns
-    // the same square on the same side: the two shifted sets carry every
-    // pawn's squares with their multiplicity.
-    for (const uint64_t cote : attaquespions(g[PION] | g[6], couleur)) {
-        c.compte(cote);
-        c.reunion |= cote;
-    }
-    // Only a true pawn on its fifth row can list an en passant target, a
-    // second time.
-    const uint64_t cinquieme = couleur ? 0x000000FF00000000ULL : 0x00000000FF000000ULL;
-    if (g[PION] & cinquieme) {
-        ReachDifferee inutile(0);
-        for (uint64_t s = g[PION] & cinquieme; s; s &= s - 1)
-            c.compte(controlepiece(b, liste[b.occupant[__builtin_ctzll(s)]], inutile, inutile).doubles);
-    }
-    for (uint64_t s = g[CAVALIER]; s; s &= s - 1) {
-        const uint64_t m = attaquescavalier(__builtin_ctzll(s));
-        c.compte(m);
-        c.reunion |= m;
-    }
-    for (uint64_t s = g[FOU] | g[REINE]; s; s &= s - 1) {
-        const uint64_t m = attaquesdiagonales(__builtin_ctzll(s), b.tous);
-        c.compte(m);
-        c.reunion |= m;
-        if (m & cible) c.ligneparroi = true;
-    }
-    for (uint64_t s = g[TOUR] | g[REINE]; s; s &= s - 1) {
-        const uint64_t m = attaquesdroites(__builtin_ctzll(s), b.tous);
-        c.compte(m);
-        c.reunion |= m;
-        if (m & cible) c.ligneparroi = true;
-    }
+void ajoute(Sommes& s, const Valeurs& ennemis, const Valeurs& amis, uint64_t cases) {
+    s.attaque += ennemis.somme(cases);
+    s.defense += amis.somme(cases);
 }
 
-// The reach of side couleur with the king on cache hidden (or -1), from its
-// gathered squares: hiding a king changes only the lines that run into it,
-// and the castling of this side's kings.
-uint64_t reach(const Plateau& b, bool couleur, const Camp& c, int cache) {
-    if (cache >= 0 && c.ligneparroi) return atteintesplateau(b, couleur, cache);
-    uint64_t m = c.reunion;
-    for (uint64_t s = b.genre[couleur ? 1 : 0][ROI]; s; s &= s - 1) {
-        const int sq = __builtin_ctzll(s);
+// The reach of side couleur with the king on cache hidden (or -1): hiding a
+// king changes only the lines that run into it and the castling of this
+// side's kings.
+uint64_t reach(const Plateau& b, bool couleur, const Sommes& s, int cache) {
+    if (cache >= 0 && s.ligneparroi) return atteintesplateau(b, couleur, cache);
+    uint64_t m = s.reunion;
+    for (uint64_t r = b.genre[couleur ? 1 : 0][ROI]; r; r &= r - 1) {
+        const int sq = __builtin_ctzll(r);
         m |= tablesplateau.roi[sq] | roquesimbriques(b, pieces()[b.occupant[sq]], cache);
     }
     return m;
 }
 
-void compterois(const Plateau& b, bool couleur, Camp& c, const Camp& autre) {
-    const uint64_t rois = b.genre[couleur ? 1 : 0][ROI];
+// The second listing of an accepted en passant target: only a true pawn on
+// its fifth row can have one.
+void sommesenpassant(const Plateau& b, int moi, Sommes& s, const Valeurs& ennemis, const Valeurs& amis) {
+    const uint64_t cinquieme = moi ? 0x000000FF00000000ULL : 0x00000000FF000000ULL;
+    const uint64_t pions = b.genre[moi][PION] & cinquieme;
+    if (!pions) return;
+    ReachDifferee inutile(0);
+    for (uint64_t r = pions; r; r &= r - 1) {
+        const uint64_t d = controlepiece(b, pieces()[b.occupant[__builtin_ctzll(r)]], inutile, inutile).doubles;
+        ajoute(s, ennemis, amis, d);
+        s.entrees += static_cast<uint32_t>(comptebits(d));
+    }
+}
+
+// Every piece but the kings, whose lists do not depend on the other side's
+// reach.
+void sommespieces(const Plateau& b, bool couleur, Sommes& s) {
+    const std::vector<Piece>& liste = pieces();
+    const int moi = couleur ? 1 : 0;
+    const Valeurs ennemis = ennemisde(b, moi);
+    const Valeurs amis = amisde(b, moi);
+    const int roiadverse = carreroi(b, 1 - moi);
+    const uint64_t cible = roiadverse >= 0 ? bitcase(roiadverse) : 0;
+    for (uint64_t r = b.camp[moi] & ~b.genre[moi][ROI]; r; r &= r - 1) {
+        const Piece& p = liste[b.occupant[__builtin_ctzll(r)]];
+        const uint64_t m = masquepiece(b, p);
+        ajoute(s, ennemis, amis, m);
+        s.entrees += static_cast<uint32_t>(comptebits(m));
+        s.reunion |= m;
+        if ((m & cible) && estligne(p.type)) s.ligneparroi = true;
+    }
+    sommesenpassant(b, moi, s, ennemis, amis);
+}
+
+// The same from the parent's sums: the pieces that the move changed, or
+// whose squares it touched, are taken out and counted afresh. reunion is
+// then exact only on zone, the squares where the other side's king needs it.
+void sommesdepuisparent(const Plateau& b, bool couleur, Sommes& s, const Feuilles& f, uint64_t affectees,
+                        uint64_t zone) {
+    const std::vector<Piece>& liste = pieces();
+    const int moi = couleur ? 1 : 0;
+    const Valeurs ennemis = ennemisde(b, moi);
+    const Valeurs amis = amisde(b, moi);
+    const int roiadverse = carreroi(b, 1 - moi);
+    const uint64_t cible = roiadverse >= 0 ? bitcase(roiadverse) : 0;
+    s.attaque = f.totalattaque[moi];
+    s.defense = f.totaldefense[moi];
+    s.entrees = f.totalentrees[moi];
+    for (uint64_t r = affectees & f.membres[moi]; r; r &= r - 1) {
+        const int i = __builtin_ctzll(r);
+        s.attaque -= f.attaque[i];
+        s.defense -= f.defense[i];
+        s.entrees -= static_cast<uint32_t>(comptebits(f.masque[i]));
+    }
+    for (uint64_t r = affectees; r; r &= r - 1) {
+        const Piece& p = liste[__builtin_ctzll(r)];
+        if (p.prise || p.couleur != couleur || p.type == ROI) continue;
+        const uint64_t m = masquepiece(b, p);
+        ajoute(s, ennemis, amis, m);
+        s.entrees += static_cast<uint32_t>(comptebits(m));
+        s.reunion |= m;
+        if ((m & cible) && estligne(p.type)) s.ligneparroi = true;
+    }
+    const uint64_t restent = f.membres[moi] & ~affectees;
+    for (uint64_t r = zone; r; r &= r - 1) {
+        const int sq = __builtin_ctzll(r);
+        if (f.controleurs[sq] & restent) s.reunion |= bitcase(sq);
+    }
+    if (roiadverse >= 0 && (f.controleurs[roiadverse] & restent & f.lignes)) s.ligneparroi = true;
+    sommesenpassant(b, moi, s, ennemis, amis);
+}
+
+// The empty squares next to a side's kings.
+uint64_t autourdesrois(const Plateau& b, int camp) {
+    uint64_t zone = 0;
+    for (uint64_t r = b.genre[camp][ROI]; r; r &= r - 1) zone |= tablesplateau.roi[__builtin_ctzll(r)];
+    return zone & ~b.tous;
+}
+
+void sommesrois(const Plateau& b, bool couleur, Sommes& s, const Sommes& autre) {
+    const int moi = couleur ? 1 : 0;
+    const uint64_t rois = b.genre[moi][ROI];
     if (!rois) return;
-    ReachDifferee sansroi(reach(b, !couleur, autre, carreroi(b, couleur ? 1 : 0)));
+    const Valeurs ennemis = ennemisde(b, moi);
+    const Valeurs amis = amisde(b, moi);
+    ReachDifferee sansroi(reach(b, !couleur, autre, carreroi(b, moi)));
     ReachDifferee adverse(b, !couleur, -1);
-    for (uint64_t s = rois; s; s &= s - 1) {
-        const Controle k = controlepiece(b, pieces()[b.occupant[__builtin_ctzll(s)]], sansroi, adverse);
-        c.compte(k.cases);
-        c.compte(k.doubles);
+    for (uint64_t r = rois; r; r &= r - 1) {
+        const Controle k = controlepiece(b, pieces()[b.occupant[__builtin_ctzll(r)]], sansroi, adverse);
+        ajoute(s, ennemis, amis, k.cases);
+        if (k.doubles) ajoute(s, ennemis, amis, k.doubles);
+        s.entrees += static_cast<uint32_t>(k.entrees);
     }
 }
 
 // Every term is a weight times a sum, so the sums are gathered first and each
 // weight multiplies once; in 32-bit wrapping arithmetic this is the same total
 // as adding the products piece by piece, in any order.
-int32_t score(const Plateau& b, bool couleur, const Camp& c, const Poids& w) {
+int32_t score(const Plateau& b, bool couleur, const Sommes& s, const Poids& w) {
     const int moi = couleur ? 1 : 0;
-    const uint64_t* g = b.genre[moi];
-    const uint64_t* e = b.genre[1 - moi];
-    // Enemies count with their king; own pieces count without it.
-    const Valeurs ennemis{e[PION] | e[ROI], e[CAVALIER] | e[FOU], e[TOUR], e[REINE],
-                          e[PION] | e[ROI] | e[CAVALIER] | e[FOU] | e[TOUR] | e[REINE]};
-    const Valeurs amis{g[PION], g[CAVALIER] | g[FOU], g[TOUR], g[REINE],
-                       g[PION] | g[CAVALIER] | g[FOU] | g[TOUR] | g[REINE]};
-    uint32_t attaque = 0, defense = 0, entrees = 0;
-    for (int k = 0; k < 8; ++k) {
-        if (!c.plans[k]) continue;
-        entrees += static_cast<uint32_t>(comptebits(c.plans[k])) << k;
-        attaque += ennemis.somme(c.plans[k]) << k;
-        defense += amis.somme(c.plans[k]) << k;
-    }
-    const uint32_t materiel = amis.somme(b.camp[moi]);
+    const uint32_t materiel = amisde(b, moi).somme(b.camp[moi]);
     int32_t somme = fois32(static_cast<int32_t>(materiel), w.materiel);
-    somme = plus32(somme, fois32(static_cast<int32_t>(attaque), w.attaque));
-    somme = plus32(somme, fois32(static_cast<int32_t>(entrees), w.portee));
-    somme = plus32(somme, fois32(static_cast<int32_t>(defense), w.defense));
+    somme = plus32(somme, fois32(static_cast<int32_t>(s.attaque), w.attaque));
+    somme = plus32(somme, fois32(static_cast<int32_t>(s.entrees), w.portee));
+    somme = plus32(somme, fois32(static_cast<int32_t>(s.defense), w.defense));
     return plus32(somme, bonusroque(couleur, w));
 }
 
-// Both sides' scores, each side's pieces gathered once: a king's squares
-// need the other side's reach, which the other side's gathering gives.
-void evaluedeux(const Plateau& b, bool couleur, const Poids& w, int32_t& moi, int32_t& lui) {
-    Camp a, z;
-    comptepieces(b, couleur, a);
-    comptepieces(b, !couleur, z);
-    compterois(b, couleur, a, z);
-    compterois(b, !couleur, z, a);
-    moi = score(b, couleur, a, w);
-    lui = score(b, !couleur, z, w);
+// bilan on a regular position: both sides' pieces are gathered first, since
+// a king's squares need the other side's reach.
+int32_t bilanregulier(const Plateau& b, bool couleur, Sommes& a, Sommes& z) {
+    const Poids w = lispoids();
+    sommesrois(b, couleur, a, z);
+    sommesrois(b, !couleur, z, a);
+    const int32_t moi = score(b, couleur, a, w);
+    return moins32(moi, score(b, !couleur, z, w));
 }
 
 } // namespace
@@ -200,18 +248,60 @@ int evalue(bool couleur) {
     Plateau b;
     b.construit();
     if (!b.regulier) return evaluelitterale(couleur);
-    Camp a, z;
-    comptepieces(b, couleur, a);
-    comptepieces(b, !couleur, z);
-    compterois(b, couleur, a, z);
+    Sommes a, z;
+    sommespieces(b, couleur, a);
+    sommespieces(b, !couleur, z);
+    sommesrois(b, couleur, a, z);
     return score(b, couleur, a, lispoids());
 }
 
 int bilanplateau(const Plateau& b, bool couleur) {
     if (!b.regulier) return moins32(evaluelitterale(couleur), evaluelitterale(!couleur));
-    int32_t moi = 0, lui = 0;
-    evaluedeux(b, couleur, lispoids(), moi, lui);
-    return moins32(moi, lui);
+    Sommes a, z;
+    sommespieces(b, couleur, a);
+    sommespieces(b, !couleur, z);
+    return bilanregulier(b, couleur, a, z);
+}
+
+void Feuilles::prepare(const Plateau& parent) {
+    pret = parent.regulier;
+    if (!pret) return;
+    const std::vector<Piece>& liste = pieces();
+    for (uint64_t& c : controleurs) c = 0;
+    lignes = 0;
+    for (int moi = 0; moi < 2; ++moi) {
+        const Valeurs ennemis = ennemisde(parent, moi);
+        const Valeurs amis = amisde(parent, moi);
+        membres[moi] = 0;
+        totalattaque[moi] = totaldefense[moi] = totalentrees[moi] = 0;
+        for (uint64_t r = parent.camp[moi] & ~parent.genre[moi][ROI]; r; r &= r - 1) {
+            const int i = parent.occupant[__builtin_ctzll(r)];
+            const uint64_t m = masquepiece(parent, liste[i]);
+            const uint64_t moi_ = uint64_t{1} << i;
+            masque[i] = m;
+            attaque[i] = ennemis.somme(m);
+            defense[i] = amis.somme(m);
+            membres[moi] |= moi_;
+            if (estligne(liste[i].type)) lignes |= moi_;
+            totalattaque[moi] += attaque[i];
+            totaldefense[moi] += defense[i];
+            totalentrees[moi] += static_cast<uint32_t>(comptebits(m));
+            for (uint64_t c = m; c; c &= c - 1) controleurs[__builtin_ctzll(c)] |= moi_;
+        }
+    }
+}
+
+int Feuilles::bilan(const Plateau& b, bool couleur, uint64_t touchees, const int8_t* changees,
+                    int nchangees) const {
+    if (!pret || !b.regulier || nchangees < 0 || pieces().size() > 64) return bilanplateau(b, couleur);
+    uint64_t affectees = 0;
+    for (int j = 0; j < nchangees; ++j) affectees |= uint64_t{1} << changees[j];
+    for (uint64_t r = touchees; r; r &= r - 1) affectees |= controleurs[__builtin_ctzll(r)];
+    const int moi = couleur ? 1 : 0;
+    Sommes a, z;
+    sommesdepuisparent(b, couleur, a, *this, affectees, autourdesrois(b, 1 - moi));
+    sommesdepuisparent(b, !couleur, z, *this, affectees, autourdesrois(b, moi));
+    return bilanregulier(b, couleur, a, z);
 }
 
 void gardepoids(bool garder) {

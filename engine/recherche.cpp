@@ -78,15 +78,21 @@ void trace(int niveau, int valeur, const Coup& coup) {
 int Noeud::cherche() {
     Plateau ici;
     ici.construit();
-    return explore(ici);
+    return explore(ici, nullptr, 0, nullptr);
 }
 
-int Noeud::explore(const Plateau& ici) {
+int Noeud::explore(const Plateau& ici, const Feuilles* feuilles, uint64_t touchees, const Changements* faits) {
     Partie& etatjeu = partie();
     if (niveau >= etatjeu.profondeur) {
-        const int32_t b = bilanplateau(ici, couleur);
+        const int32_t b = feuilles && faits ? feuilles->bilan(ici, couleur, touchees, faits->indices, faits->n)
+                                            : bilanplateau(ici, couleur);
         valeur = minimise ? b : oppose32(b);
     } else {
+        // When the children are leaves, they are scored from this position's
+        // sums.
+        Feuilles sommesici;
+        const bool avecfeuilles = niveau + 1 >= etatjeu.profondeur && ici.regulier;
+        if (avecfeuilles) sommesici.prepare(ici);
         const int borne = valeur;
         valeur = minimise ? MAT : -MAT;
         bool uncoupcherche = false;
@@ -123,6 +129,7 @@ int Noeud::explore(const Plateau& ici) {
                 // Only the pieces the move changed alter the fingerprint and
                 // the board.
                 uint64_t apres = empreinteici;
+                uint64_t touchees = 0;
                 Plateau suivant;
                 if (faits.n >= 0) {
                     Piece avant[4];
@@ -130,6 +137,9 @@ int Noeud::explore(const Plateau& ici) {
                         const std::size_t i = static_cast<std::size_t>(faits.indices[j]);
                         avant[j] = sauvepieces[i];
                         apres += empreintepiece(i, liste[i]) - empreintepiece(i, sauvepieces[i]);
+                        if (!avant[j].prise) touchees |= bitcase(numerocase(avant[j].position.colonne, avant[j].position.rangee));
+                        if (!liste[i].prise && liste[i].position.estvalide())
+                            touchees |= bitcase(numerocase(liste[i].position.colonne, liste[i].position.rangee));
                     }
                     suivant.suit(ici, faits.indices, faits.n, avant);
                 } else {
@@ -149,7 +159,7 @@ int Noeud::explore(const Plateau& ici) {
                     enfant.valeur = NUL;
                 } else if (legal) {
                     ++nbnoeuds;
-                    enfant.explore(suivant);
+                    enfant.explore(suivant, avecfeuilles ? &sommesici : nullptr, touchees, &faits);
                     uncoupcherche = true;
                 }
                 trace(niveau, enfant.valeur, essai);

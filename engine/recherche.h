@@ -1,7 +1,11 @@
 #pragma once
+#include <cstdint>
+
 #include "position/coup.h"
 
 struct Plateau;
+struct Feuilles;
+struct Changements;
 
 // Number of nodes searched by the last search.
 extern int nbnoeuds;
@@ -22,8 +26,9 @@ struct Noeud {
     int cherche();
 
 private:
-    // cherche() on the position that ici describes.
-    int explore(const Plateau& ici);
+    // cherche() on the position that ici describes; a leaf reached from a
+    // parent whose sums feuilles holds is scored from them.
+    int explore(const Plateau& ici, const Feuilles* feuilles, uint64_t touchees, const Changements* faits);
 };
 
 // Best move of side couleur (the side to move) at depth partie().profondeur.
