@@ -16,10 +16,30 @@ int aleatoire() {
     return static_cast<int>(etat);
 }
 
+namespace {
+
+// The remainder by a small divisor without a division (the shuffles divide
+// by list lengths, many times per node): exact for every 32-bit dividend.
+struct Diviseurs {
+    uint64_t inverse[65];
+    Diviseurs() {
+        for (uint32_t d = 1; d <= 64; ++d) inverse[d] = UINT64_MAX / d + 1;
+    }
+};
+const Diviseurs diviseurs;
+
+inline uint32_t reste(uint32_t x, uint32_t d) {
+    if (d > 64) return x % d;
+    const uint64_t bas = diviseurs.inverse[d] * x;
+    return static_cast<uint32_t>((static_cast<unsigned __int128>(bas) * d) >> 64);
+}
+
+} // namespace
+
 int aleaentre(int a, int b) {
     const int tirage = aleatoire();
     if (b <= a) return a; // an empty range: nothing sensible to return
-    return a + tirage % (b - a);
+    return a + static_cast<int>(reste(static_cast<uint32_t>(tirage), static_cast<uint32_t>(b - a)));
 }
 
 void fixegraine(int valeur) {

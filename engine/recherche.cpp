@@ -50,11 +50,13 @@ uint64_t empreinte(const Liste& liste) {
     return h;
 }
 
-// repetitions(), with the fingerprint of the current list already known.
-int repetitionsavecempreinte(uint64_t actuelle) {
+// repetitions() once the current position has been pushed on the history,
+// with its fingerprint already known; poussee false counts as if it had been
+// (a leaf's entry would be taken off again before anything reads it).
+int repetitionsavecempreinte(uint64_t actuelle, bool poussee) {
     const std::vector<Etape>& h = historique();
     const std::vector<Piece>& liste = pieces();
-    const std::size_t n = h.size();
+    const std::size_t n = h.size() + (poussee ? 0 : 1);
     if (n < 2) return 1;
     int compte = 1;
     for (std::size_t i = n - 1; i-- > 0;) {
@@ -91,7 +93,8 @@ int Noeud::explore(const Plateau& ici, const Feuilles* feuilles, uint64_t touche
         // When the children are leaves, they are scored from this position's
         // sums.
         Feuilles sommesici;
-        const bool avecfeuilles = niveau + 1 >= etatjeu.profondeur && ici.regulier;
+        const bool enfantfeuille = niveau + 1 >= etatjeu.profondeur;
+        const bool avecfeuilles = enfantfeuille && ici.regulier;
         if (avecfeuilles) sommesici.prepare(ici);
         const int borne = valeur;
         valeur = minimise ? MAT : -MAT;
@@ -148,10 +151,14 @@ int Noeud::explore(const Plateau& ici, const Feuilles* feuilles, uint64_t touche
                             apres += empreintepiece(i, liste[i]) - empreintepiece(i, sauvepieces[i]);
                     suivant.construit();
                 }
-                histoire.emplace_back(std::piecewise_construct, std::forward_as_tuple(liste.data(), liste.size()),
-                                      std::forward_as_tuple(etatjeu));
-                empreintes.push_back(apres);
-                const int rep = repetitionsavecempreinte(apres);
+                // A leaf reads no history: its entry would be taken off again
+                // before any other function could look at it.
+                if (!enfantfeuille) {
+                    histoire.emplace_back(std::piecewise_construct, std::forward_as_tuple(liste.data(), liste.size()),
+                                          std::forward_as_tuple(etatjeu));
+                    empreintes.push_back(apres);
+                }
+                const int rep = repetitionsavecempreinte(apres, !enfantfeuille);
 
                 Noeud enfant(!couleur, !minimise, valeur, niveau + 1, essai);
                 const bool legal = !enechecplateau(suivant, !couleur);
@@ -170,8 +177,10 @@ int Noeud::explore(const Plateau& ici, const Feuilles* feuilles, uint64_t touche
                 if (niveau == 0 && valeur != avant) coup = essai;
                 const bool coupe = minimise ? valeur < borne : valeur > borne;
 
-                histoire.resize(longueur);
-                empreintes.resize(longueur);
+                if (!enfantfeuille) {
+                    histoire.resize(longueur);
+                    empreintes.resize(longueur);
+                }
                 etatjeu = sauvepartie;
                 if (faits.n >= 0) {
                     for (int j = 0; j < faits.n; ++j) liste[faits.indices[j]] = sauvepieces[faits.indices[j]];

@@ -291,28 +291,32 @@ ListeCases destinationsplateau(const Plateau& b, const Piece& p) {
     auto vide = [&](int c, int r) { return surechiquier(c, r) && !(b.tous & bitcase(numerocase(c, r))); };
     auto ennemi = [&](int c, int r) { return surechiquier(c, r) && (ennemis & bitcase(numerocase(c, r))); };
 
+    const uint64_t possibles = ~b.camp[camp(p.couleur)];
+    // A set of destinations on one line, nearest first.
+    auto ajouteligne = [&liste](int d, uint64_t m) {
+        constexpr unsigned montants = (1u << 2) | (1u << 3) | (1u << 4) | (1u << 7);
+        if ((montants >> d) & 1u) {
+            for (; m; m &= m - 1) liste.push_back(casenumero(__builtin_ctzll(m)));
+        } else {
+            for (; m; m &= ~bitcase(63 - __builtin_clzll(m))) liste.push_back(casenumero(63 - __builtin_clzll(m)));
+        }
+    };
+    const int sq = casede(p.position);
+
     switch (typegenere(p.type)) {
-    case CAVALIER:
+    case CAVALIER: {
+        const uint64_t m = tables.cavalier[sq] & possibles;
         for (const auto& s : sauts)
-            if (vide(x + s[0], y + s[1]) || ennemi(x + s[0], y + s[1])) liste.push_back(Case(x + s[0], y + s[1]));
+            if (surechiquier(x + s[0], y + s[1]) && (m & bitcase(numerocase(x + s[0], y + s[1]))))
+                liste.push_back(Case(x + s[0], y + s[1]));
         break;
+    }
     case FOU:
     case TOUR:
     case REINE: {
         const int premiere = p.type == FOU ? 4 : 0;
         const int derniere = p.type == TOUR ? 4 : 8;
-        for (int d = premiere; d < derniere; ++d) {
-            for (int i = 1; i <= 7; ++i) {
-                const int c = x + i * pas[d][0];
-                const int r = y + i * pas[d][1];
-                if (vide(c, r)) {
-                    liste.push_back(Case(c, r));
-                    continue;
-                }
-                if (ennemi(c, r)) liste.push_back(Case(c, r));
-                break;
-            }
-        }
+        for (int d = premiere; d < derniere; ++d) ajouteligne(d, ligneplateau(d, sq, b.tous) & possibles);
         break;
     }
     case ROI: {

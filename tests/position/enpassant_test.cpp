@@ -16,6 +16,7 @@ struct Pose {
     int type;
     bool couleur;
     int c, r, dt;
+    bool prise = false;
 };
 
 struct CasEnPassant {
@@ -37,6 +38,7 @@ TEST_F(Position, PriseEnPassantTable) {
     using essais::PRISE_EN_PASSANT;
     const Pose blanc5 = {0, true, 5, 5, 2};
     const Pose noir_double = {0, false, 4, 5, -3}; // black double step at move 3
+    // clang-format off
     const CasEnPassant table[] = {
         {"juste apres le double pas noir", {blanc5, noir_double}, true, 4, coup(5, 5, 4, 6),
          true, PRISE_EN_PASSANT, 3},
@@ -59,8 +61,8 @@ TEST_F(Position, PriseEnPassantTable) {
         {"un pion de sa couleur a cote", {blanc5, {0, true, 4, 5, -3}}, true, 4,
          coup(5, 5, 4, 6), false, PAS_DE_PION, -1},
         {"rien a cote", {blanc5}, true, 4, coup(5, 5, 4, 6), false, PAS_DE_PION, -1},
-        {"le pion voisin deja pris", {blanc5}, true, 4, coup(5, 5, 4, 6), false, PAS_DE_PION,
-         -1},
+        {"le pion voisin deja pris", {blanc5, {0, false, 4, 5, -3, true}}, true, 4,
+         coup(5, 5, 4, 6), false, PAS_DE_PION, -1},
         {"pion de la colonne 8 vers la colonne 9", {{0, true, 8, 5, 2}}, true, 4,
          coup(8, 5, 9, 6), false, PAS_DE_PION, -1},
         {"une piece autre qu'un pion", {{1, true, 5, 5, 2}, noir_double}, true, 4,
@@ -87,12 +89,13 @@ TEST_F(Position, PriseEnPassantTable) {
         {"destination occupee non examinee", {blanc5, noir_double, {3, false, 4, 6, 2}}, true,
          4, coup(5, 5, 4, 6), true, PRISE_EN_PASSANT, 3},
     };
+    // clang-format on
     for (const auto& cas : table) {
         SetUp();
         pose(5, true, 1, 1, 3);
         pose(5, false, 8, 8, 3);
-        for (const Pose& p : cas.poses) pose(p.type, p.couleur, p.c, p.r, p.dt);
-        if (std::string(cas.quoi) == "le pion voisin deja pris") pose(0, false, 4, 5, -3, true);
+        for (const Pose& p : cas.poses)
+            pose(p.type, p.couleur, p.c, p.r, p.dt, p.prise);
         partie().trait = cas.trait;
         partie().tour = cas.tour;
         const std::vector<Piece> avant = pieces();

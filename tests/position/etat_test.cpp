@@ -80,7 +80,8 @@ TEST_F(Position, PlacepiecesOrdreFixe) {
         const int base = 16 * cote;
         const int pions = blanc ? 2 : 7;
         const int fond = blanc ? 1 : 8;
-        for (int c = 1; c <= 8; ++c) attendues.push_back({base + c - 1, 0, blanc, c, pions});
+        for (int c = 1; c <= 8; ++c)
+            attendues.push_back({base + c - 1, 0, blanc, c, pions});
         const int suite[][2] = {{3, 1}, {3, 8}, {1, 2}, {1, 7}, {2, 3}, {2, 6}, {4, 4}, {5, 5}};
         for (int i = 0; i < 8; ++i)
             attendues.push_back({base + 8 + i, suite[i][0], blanc, suite[i][1], fond});
@@ -114,7 +115,8 @@ TEST_F(Position, RestaurerLaListeGardeLesAdresses) {
     depart();
     const std::vector<Piece> copie = pieces();
     std::vector<const Piece*> adresses;
-    for (const Piece& p : pieces()) adresses.push_back(&p);
+    for (const Piece& p : pieces())
+        adresses.push_back(&p);
     pieces()[3].position = Case(4, 4);
     pieces()[20].prise = true;
     pieces()[31].derniertour = 9;
@@ -122,7 +124,8 @@ TEST_F(Position, RestaurerLaListeGardeLesAdresses) {
     pieces() = copie;
 
     ASSERT_EQ(pieces().size(), adresses.size());
-    for (std::size_t i = 0; i < adresses.size(); ++i) EXPECT_EQ(&pieces()[i], adresses[i]) << i;
+    for (std::size_t i = 0; i < adresses.size(); ++i)
+        EXPECT_EQ(&pieces()[i], adresses[i]) << i;
     EXPECT_TRUE(essais::memesvaleurs(pieces(), copie));
 }
 

@@ -27,8 +27,8 @@ inline void PrintTo(const Case& c, std::ostream* os) {
 }
 inline void PrintTo(const Piece& p, std::ostream* os) {
     *os << "{type " << p.type << (p.couleur ? " blanc" : " noir") << (p.prise ? " pris" : "")
-        << " dt " << p.derniertour << " en (" << p.position.colonne << ","
-        << p.position.rangee << ")}";
+        << " dt " << p.derniertour << " en (" << p.position.colonne << "," << p.position.rangee
+        << ")}";
 }
 
 namespace essais {
@@ -57,30 +57,38 @@ inline const std::string R_ILLICITE = " illicite";
 inline const std::string R_OCCUPEES = " cases occup" E_AIGU "es entre roi et tour";
 inline const std::string R_MENACEE = " une case est menac" E_AIGU "e";
 
-inline std::vector<Case> cases(const ListeCases& l) { return std::vector<Case>(l.begin(), l.end()); }
+inline std::vector<Case> cases(const ListeCases& l) {
+    return std::vector<Case>(l.begin(), l.end());
+}
 inline std::vector<Piece> copies(const ListePieces& l) {
     return std::vector<Piece>(l.begin(), l.end());
 }
 
-inline Coup coup(int c1, int r1, int c2, int r2) { return Coup(Case(c1, r1), Case(c2, r2)); }
+inline Coup coup(int c1, int r1, int c2, int r2) {
+    return Coup(Case(c1, r1), Case(c2, r2));
+}
 
 // Piece equality leaves derniertour out; a restore must keep it too.
 inline bool memesvaleurs(const Piece& a, const Piece& b) {
     return a == b && a.derniertour == b.derniertour;
 }
 inline bool memesvaleurs(const std::vector<Piece>& a, const std::vector<Piece>& b) {
-    if (a.size() != b.size()) return false;
+    if (a.size() != b.size())
+        return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (!memesvaleurs(a[i], b[i])) return false;
+        if (!memesvaleurs(a[i], b[i]))
+            return false;
     return true;
 }
 inline bool memesvaleurs(const Partie& a, const Partie& b) {
     return a.verbosite == b.verbosite && a.profondeur == b.profondeur && a.humain == b.humain &&
-           a.trait == b.trait && a.roqueblancs == b.roqueblancs &&
-           a.roquenoirs == b.roquenoirs && a.tour == b.tour;
+           a.trait == b.trait && a.roqueblancs == b.roqueblancs && a.roquenoirs == b.roquenoirs &&
+           a.tour == b.tour;
 }
 
-inline Etape etape() { return Etape(ListePieces(pieces().begin(), pieces().end()), partie()); }
+inline Etape etape() {
+    return Etape(ListePieces(pieces().begin(), pieces().end()), partie());
+}
 
 // Every test starts from an empty board, a fresh game state, an empty history
 // and the console writing into `sortie`.

@@ -274,10 +274,12 @@ TEST_F(Position, RoiDansUnePorteeVoitLesCasesSansMenace) {
     pose(3, false, 6, 8, 5);
     EXPECT_EQ(cases(destinations(en(r))), (V{{4, 1}, {4, 2}, {5, 2}}));
     EXPECT_EQ(cases(coupsroi(en(r), true)), (V{{4, 1}, {4, 2}, {5, 2}}));
+    // clang-format off
     EXPECT_EQ(cases(casesatteintes(true, false)),
               (V{{4, 1}, {4, 2}, {5, 2}, {6, 1}, {6, 2}, {7, 1},          // king, castling
                  {7, 1}, {6, 1}, {5, 1},                                   // rook leftward
                  {8, 2}, {8, 3}, {8, 4}, {8, 5}, {8, 6}, {8, 7}, {8, 8}})); // rook upward
+    // clang-format on
 }
 
 TEST_F(Position, AjoutepriseEtAjoutediagonales) {
@@ -289,8 +291,8 @@ TEST_F(Position, AjoutepriseEtAjoutediagonales) {
         int c, r;
         V attendu;
     } prises[] = {
-        {true, false, 3, 3, {{3, 3}}}, {true, false, 5, 3, {}},      {true, true, 5, 3, {{5, 3}}},
-        {false, false, 5, 3, {{5, 3}}}, {true, true, 4, 3, {}},      {true, true, 0, 3, {}},
+        {true, false, 3, 3, {{3, 3}}},  {true, false, 5, 3, {}}, {true, true, 5, 3, {{5, 3}}},
+        {false, false, 5, 3, {{5, 3}}}, {true, true, 4, 3, {}},  {true, true, 0, 3, {}},
     };
     for (const auto& p : prises) {
         ListeCases l;
@@ -303,11 +305,11 @@ TEST_F(Position, AjoutepriseEtAjoutediagonales) {
         int c, r;
         V attendu;
     } diagonales[] = {
-        {true, false, 4, 3, {{3, 3}}},            // only the enemy
+        {true, false, 4, 3, {{3, 3}}}, // only the enemy
         {false, false, 4, 3, {{5, 3}}},
-        {true, true, 4, 3, {{3, 3}, {5, 3}}},     // whatever stands there
-        {true, true, 4, 6, {{3, 6}, {5, 6}}},     // empty squares too
-        {true, true, 1, 6, {{2, 6}}},             // board's edge
+        {true, true, 4, 3, {{3, 3}, {5, 3}}}, // whatever stands there
+        {true, true, 4, 6, {{3, 6}, {5, 6}}}, // empty squares too
+        {true, true, 1, 6, {{2, 6}}},         // board's edge
         {true, true, 8, 6, {{7, 6}}},
         {true, true, 4, 9, {}},
     };
@@ -345,9 +347,9 @@ TEST_F(Position, MenacesEtProtegees) {
 
 TEST_F(Position, MenacesDuPionEnDiagonaleSeulement) {
     const int p = pose(0, true, 4, 4);
-    pose(0, false, 4, 5);          // ahead: not attacked
+    pose(0, false, 4, 5); // ahead: not attacked
     const int cav = pose(1, false, 5, 5);
-    pose(0, true, 3, 5);           // own on the other diagonal
+    pose(0, true, 3, 5); // own on the other diagonal
     auto m = essais::copies(menaces(en(p)));
     ASSERT_EQ(m.size(), 1u);
     EXPECT_TRUE(essais::memesvaleurs(m[0], en(cav)));

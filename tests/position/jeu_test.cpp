@@ -321,7 +321,8 @@ TEST_F(Position, RepetitionsComptes) {
 TEST_F(Position, RepetitionsIgnoreDerniertourEtPartie) {
     depart();
     Etape e = essais::etape();
-    for (Piece& p : e.first) p.derniertour = 42;
+    for (Piece& p : e.first)
+        p.derniertour = 42;
     e.second.trait = false;
     e.second.roqueblancs = 9;
     e.second.tour = 30;
@@ -351,7 +352,8 @@ TEST_F(Position, RepetitionsDUnePartieDeCavaliers) {
         for (int i = 0; i < 4; ++i) {
             const bool blanc = i % 2 == 0;
             partie().trait = blanc;
-            if (blanc) ++partie().tour;
+            if (blanc)
+                ++partie().tour;
             historique().push_back(essais::etape());
             ASSERT_TRUE(coupvalide(aller[i])) << i;
             std::string m;

@@ -19,19 +19,24 @@ namespace {
 // from copies after each move.
 long long perft(int profondeur, bool camp) {
     partie().trait = camp;
-    if (camp) ++partie().tour;
+    if (camp)
+        ++partie().tour;
     long long feuilles = 0;
     const std::size_t nb = pieces().size();
     for (std::size_t i = 0; i < nb; ++i) {
         const Piece p = pieces()[i];
-        if (p.prise || p.couleur != camp) continue;
+        if (p.prise || p.couleur != camp)
+            continue;
         const ListeCases d = destinations(p);
         for (std::size_t k = 0; k < d.size(); ++k) {
             bool doublon = false; // a move counts once, however often it is listed
-            for (std::size_t j = 0; j < k; ++j) doublon = doublon || d[j] == d[k];
-            if (doublon) continue;
+            for (std::size_t j = 0; j < k; ++j)
+                doublon = doublon || d[j] == d[k];
+            if (doublon)
+                continue;
             const Coup c(p.position, d[k]);
-            if (!coupvalide(c)) continue;
+            if (!coupvalide(c))
+                continue;
             if (profondeur == 1) {
                 ++feuilles;
                 continue;
@@ -48,8 +53,8 @@ long long perft(int profondeur, bool camp) {
     return feuilles;
 }
 
-class Perft : public essais::Position, public ::testing::WithParamInterface<std::pair<int, long long>> {
-};
+class Perft : public essais::Position,
+              public ::testing::WithParamInterface<std::pair<int, long long>> {};
 
 TEST_P(Perft, DepuisLaPositionDeDepart) {
     const int profondeur = GetParam().first;
@@ -68,7 +73,6 @@ TEST_P(Perft, DepuisLaPositionDeDepart) {
 
 INSTANTIATE_TEST_SUITE_P(Profondeurs, Perft,
                          ::testing::Values(std::make_pair(1, 20LL), std::make_pair(2, 400LL),
-                                           std::make_pair(3, 8902LL),
-                                           std::make_pair(4, 197281LL)));
+                                           std::make_pair(3, 8902LL), std::make_pair(4, 197281LL)));
 
 } // namespace

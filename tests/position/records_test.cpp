@@ -30,8 +30,8 @@ TEST(Case, FixecolonneParLettre) {
 
 TEST(Case, FixerangeeParChiffre) {
     const SetterCar cas[] = {
-        {'0', true, 3},  {'1', false, 1}, {'4', false, 4}, {'8', false, 8},
-        {'9', true, 3},  {'a', true, 3},  {'A', true, 3},  {'/', true, 3},
+        {'0', true, 3}, {'1', false, 1}, {'4', false, 4}, {'8', false, 8},
+        {'9', true, 3}, {'a', true, 3},  {'A', true, 3},  {'/', true, 3},
     };
     for (const auto& c : cas) {
         Case k(3, 3);
@@ -113,7 +113,8 @@ TEST(Case, Textes) {
         {Case(-1, -1), "?/"},
         {Case(192, 209), std::string("\0\x01", 2)}, // codes taken modulo 256
     };
-    for (const auto& c : cas) EXPECT_EQ(c.c.texte(), c.texte) << c.c.colonne << "," << c.c.rangee;
+    for (const auto& c : cas)
+        EXPECT_EQ(c.c.texte(), c.texte) << c.c.colonne << "," << c.c.rangee;
     EXPECT_EQ(Case(3, 7).lettre(), 'C');
     EXPECT_EQ(Case(3, 7).chiffre(), '7');
 }
@@ -153,12 +154,16 @@ TEST(Coup, Estvalide) {
         Coup c;
         bool valide;
     } cas[] = {
-        {essais::coup(1, 1, 8, 8), true}, {essais::coup(0, 1, 8, 8), false},
-        {essais::coup(1, 0, 8, 8), false}, {essais::coup(1, 1, 9, 8), false},
-        {essais::coup(1, 1, 8, 9), false}, {essais::coup(9, 1, 0, 0), false},
+        {essais::coup(1, 1, 8, 8), true},
+        {essais::coup(0, 1, 8, 8), false},
+        {essais::coup(1, 0, 8, 8), false},
+        {essais::coup(1, 1, 9, 8), false},
+        {essais::coup(1, 1, 8, 9), false},
+        {essais::coup(9, 1, 0, 0), false},
         {Coup(), false},
     };
-    for (const auto& c : cas) EXPECT_EQ(c.c.estvalide(), c.valide) << c.c.texte();
+    for (const auto& c : cas)
+        EXPECT_EQ(c.c.estvalide(), c.valide) << c.c.texte();
 }
 
 Piece piece(int type, bool couleur, bool prise, int dt, int c, int r) {

@@ -17,7 +17,8 @@ using V = std::vector<Case>;
 
 TEST_F(Position, PorteeCoteSansPiece) {
     depart();
-    for (int i = 16; i < 32; ++i) en(i).prise = true;
+    for (int i = 16; i < 32; ++i)
+        en(i).prise = true;
     EXPECT_TRUE(casesatteintes(false, false).empty());
     EXPECT_TRUE(casesatteintes(false, true).empty());
 }
@@ -26,12 +27,14 @@ TEST_F(Position, PorteeDansLOrdreDesPiecesAvecDoublons) {
     pose(3, true, 1, 1, 2);
     pose(1, true, 3, 2, 2);
     pose(0, false, 8, 8, 2);
+    // clang-format off
     const V attendu = {
         // rook: rightward, then upward
         {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 1},
         {1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 6}, {1, 7}, {1, 8},
-        // knight, in its jump order; (1,3) and (1,1) again
+        // knight, in its jump order; (1,3) and (5,1) again, and the rook's square
         {1, 3}, {5, 1}, {4, 4}, {2, 4}, {1, 1}, {5, 3}};
+    // clang-format on
     EXPECT_EQ(cases(casesatteintes(true, false)), attendu);
     // A piece captured in between drops out.
     en(1).prise = true;
@@ -47,13 +50,15 @@ TEST_F(Position, PorteeSansRoiTraverseLeRoiCache) {
     const V roi_blanc = {{7, 1}, {7, 2}, {8, 2}};
 
     V avec = tour_gauche_bas;
-    for (int c = 2; c <= 4; ++c) avec.push_back(Case(c, 4)); // stops on the king
+    for (int c = 2; c <= 4; ++c)
+        avec.push_back(Case(c, 4)); // stops on the king
     avec.insert(avec.end(), tour_haut.begin(), tour_haut.end());
     avec.insert(avec.end(), roi_blanc.begin(), roi_blanc.end());
     EXPECT_EQ(cases(casesatteintes(true, false)), avec);
 
     V sans = tour_gauche_bas;
-    for (int c = 2; c <= 8; ++c) sans.push_back(Case(c, 4)); // runs on behind it
+    for (int c = 2; c <= 8; ++c)
+        sans.push_back(Case(c, 4)); // runs on behind it
     sans.insert(sans.end(), tour_haut.begin(), tour_haut.end());
     sans.insert(sans.end(), roi_blanc.begin(), roi_blanc.end());
     EXPECT_EQ(cases(casesatteintes(true, true)), sans);
@@ -66,9 +71,12 @@ TEST_F(Position, PorteeSansRoiNeCacheQueLeRoiAdverse) {
     pose(3, true, 1, 1, 2);
     pose(5, true, 4, 1, 2);
     pose(5, false, 8, 8, 2);
+    // clang-format off
     EXPECT_EQ(cases(casesatteintes(true, true)),
-              (V{{2, 1}, {3, 1}, {4, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 6}, {1, 7}, {1, 8},
-                 {3, 1}, {3, 2}, {4, 2}, {5, 1}, {5, 2}}));
+              (V{{2, 1}, {3, 1}, {4, 1},                                 // rook: rightward
+                 {1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 6}, {1, 7}, {1, 8}, // upward
+                 {3, 1}, {3, 2}, {4, 2}, {5, 1}, {5, 2}}));              // king
+    // clang-format on
 }
 
 TEST_F(Position, PorteeImbriqueeVideEtNeCacheRien) {
@@ -165,75 +173,59 @@ TEST_F(Roque, TableDesRefusEtSucces) {
         {"origine vide cote roi", rien, coup(4, 4, 7, 4), false, PETIT + R_NON_TROUVEE},
         {"origine vide cote dame", rien, coup(4, 4, 3, 4), false, GRAND + R_NON_TROUVEE},
         {"arrivee hors rangee", rien, coup(5, 1, 7, 2), false, PETIT + R_RANGEE},
-        {"roi hors rangee",
-         [](Roque& r) { r.piece(0).position = Case(5, 2); },
-         coup(5, 2, 7, 2), false, PETIT + R_RANGEE},
-        {"tour du roi prise",
-         [](Roque& r) { r.piece(2).prise = true; }, coup(5, 1, 7, 1),
-         false, PETIT + R_COMPAGNE},
-        {"cavalier dans le coin",
-         [](Roque& r) { r.piece(1).type = 1; }, coup(5, 1, 3, 1), false,
+        {"roi hors rangee", [](Roque& r) { r.piece(0).position = Case(5, 2); }, coup(5, 2, 7, 2),
+         false, PETIT + R_RANGEE},
+        {"tour du roi prise", [](Roque& r) { r.piece(2).prise = true; }, coup(5, 1, 7, 1), false,
+         PETIT + R_COMPAGNE},
+        {"cavalier dans le coin", [](Roque& r) { r.piece(1).type = 1; }, coup(5, 1, 3, 1), false,
          GRAND + R_COMPAGNE},
-        {"roi a bouge",
-         [](Roque& r) { r.piece(0).derniertour = 3; },
-         coup(5, 1, 7, 1), false, PETIT + R_ROI_BOUGE},
+        {"roi a bouge", [](Roque& r) { r.piece(0).derniertour = 3; }, coup(5, 1, 7, 1), false,
+         PETIT + R_ROI_BOUGE},
         {"roi et tour ont bouge: la premiere raison",
          [](Roque& r) {
              r.piece(0).derniertour = 3;
              r.piece(2).derniertour = 5;
          },
          coup(5, 1, 7, 1), false, PETIT + R_ROI_BOUGE},
-        {"tour a bouge",
-         [](Roque& r) { r.piece(1).derniertour = 5; },
-         coup(5, 1, 3, 1), false, GRAND + R_TOUR_BOUGE},
+        {"tour a bouge", [](Roque& r) { r.piece(1).derniertour = 5; }, coup(5, 1, 3, 1), false,
+         GRAND + R_TOUR_BOUGE},
         {"vers la colonne 6", rien, coup(5, 1, 6, 1), false, PETIT + R_ILLICITE},
         {"vers la colonne 8", rien, coup(5, 1, 8, 1), false, PETIT + R_ILLICITE},
         {"vers la colonne 4", rien, coup(5, 1, 4, 1), false, GRAND + R_ILLICITE},
         {"vers la colonne 2", rien, coup(5, 1, 2, 1), false, GRAND + R_ILLICITE},
         {"vers la colonne 5", rien, coup(5, 1, 5, 1), false, GRAND + R_ILLICITE},
-        {"cavalier en g1",
-         [](Roque& r) { r.place(1, true, 7, 1); }, coup(5, 1, 7, 1),
-         false, PETIT + R_OCCUPEES},
-        {"fou en f1", [](Roque& r) { r.place(2, true, 6, 1); },
-         coup(5, 1, 7, 1), false, PETIT + R_OCCUPEES},
-        {"cavalier en b1",
-         [](Roque& r) { r.place(1, true, 2, 1); }, coup(5, 1, 3, 1),
-         false, GRAND + R_OCCUPEES},
-        {"dame en d1", [](Roque& r) { r.place(4, true, 4, 1); },
+        {"cavalier en g1", [](Roque& r) { r.place(1, true, 7, 1); }, coup(5, 1, 7, 1), false,
+         PETIT + R_OCCUPEES},
+        {"fou en f1", [](Roque& r) { r.place(2, true, 6, 1); }, coup(5, 1, 7, 1), false,
+         PETIT + R_OCCUPEES},
+        {"cavalier en b1", [](Roque& r) { r.place(1, true, 2, 1); }, coup(5, 1, 3, 1), false,
+         GRAND + R_OCCUPEES},
+        {"dame en d1", [](Roque& r) { r.place(4, true, 4, 1); }, coup(5, 1, 3, 1), false,
+         GRAND + R_OCCUPEES},
+        {"piece adverse entre roi et tour", [](Roque& r) { r.place(2, false, 3, 1); },
          coup(5, 1, 3, 1), false, GRAND + R_OCCUPEES},
-        {"piece adverse entre roi et tour",
-         [](Roque& r) { r.place(2, false, 3, 1); }, coup(5, 1, 3, 1),
-         false, GRAND + R_OCCUPEES},
         {"piece prise entre roi et tour",
          [](Roque& r) {
              const int i = r.place(1, true, 7, 1);
              r.piece(i).prise = true;
          },
          coup(5, 1, 7, 1), true, PETIT},
-        {"roi en echec cote roi",
-         [](Roque& r) { r.place(3, false, 5, 5, 3); },
+        {"roi en echec cote roi", [](Roque& r) { r.place(3, false, 5, 5, 3); }, coup(5, 1, 7, 1),
+         false, PETIT + R_MENACEE},
+        {"roi en echec cote dame", [](Roque& r) { r.place(3, false, 5, 5, 3); }, coup(5, 1, 3, 1),
+         false, GRAND + R_MENACEE},
+        {"case de la tour menacee (h1 seule)", [](Roque& r) { r.place(2, false, 5, 4, 3); },
          coup(5, 1, 7, 1), false, PETIT + R_MENACEE},
-        {"roi en echec cote dame",
-         [](Roque& r) { r.place(3, false, 5, 5, 3); },
+        {"b1 menacee (le roi ne la traverse pas)", [](Roque& r) { r.place(2, false, 5, 4, 3); },
          coup(5, 1, 3, 1), false, GRAND + R_MENACEE},
-        {"case de la tour menacee (h1 seule)",
-         [](Roque& r) { r.place(2, false, 5, 4, 3); },
-         coup(5, 1, 7, 1), false, PETIT + R_MENACEE},
-        {"b1 menacee (le roi ne la traverse pas)",
-         [](Roque& r) { r.place(2, false, 5, 4, 3); },
-         coup(5, 1, 3, 1), false, GRAND + R_MENACEE},
-        {"a1 menacee seule",
-         [](Roque& r) { r.place(3, false, 1, 5, 3); },
-         coup(5, 1, 3, 1), false, GRAND + R_MENACEE},
-        {"a1 menacee n'empeche pas le petit roque",
-         [](Roque& r) { r.place(3, false, 1, 5, 3); },
+        {"a1 menacee seule", [](Roque& r) { r.place(3, false, 1, 5, 3); }, coup(5, 1, 3, 1), false,
+         GRAND + R_MENACEE},
+        {"a1 menacee n'empeche pas le petit roque", [](Roque& r) { r.place(3, false, 1, 5, 3); },
          coup(5, 1, 7, 1), true, PETIT},
-        {"case hors de l'etendue menacee",
-         [](Roque& r) { r.place(3, false, 4, 5, 3); },
+        {"case hors de l'etendue menacee", [](Roque& r) { r.place(3, false, 4, 5, 3); },
          coup(5, 1, 7, 1), true, PETIT},
         {"tour adverse dans le coin: la couleur n'est pas regardee",
-         [](Roque& r) { r.piece(2).couleur = false; },
-         coup(5, 1, 7, 1), false, PETIT + R_MENACEE},
+         [](Roque& r) { r.piece(2).couleur = false; }, coup(5, 1, 7, 1), false, PETIT + R_MENACEE},
     };
     for (const auto& cas : table) {
         SetUp();

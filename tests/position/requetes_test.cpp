@@ -169,7 +169,8 @@ TEST_F(Position, Estpromotion) {
         {"pion vers 7", essais::coup(2, 2, 2, 7), false},
         {"pion vers 4", essais::coup(1, 7, 1, 4), false},
     };
-    for (const auto& c : cas) EXPECT_EQ(c.c.estpromotion(), c.promotion) << c.quoi;
+    for (const auto& c : cas)
+        EXPECT_EQ(c.c.estpromotion(), c.promotion) << c.quoi;
 }
 
 TEST(Listes, Absente) {
@@ -198,12 +199,16 @@ TEST(Listes, ConcateneAuDelaDeLaCapaciteInterne) {
     // A queen's full reach and a side's reach run past a short list's inline room.
     ListeCases a;
     ListeCases b;
-    for (int i = 0; i < 50; ++i) a.push_back(Case(i, 1));
-    for (int i = 0; i < 70; ++i) b.push_back(Case(i, 2));
+    for (int i = 0; i < 50; ++i)
+        a.push_back(Case(i, 1));
+    for (int i = 0; i < 70; ++i)
+        b.push_back(Case(i, 2));
     const ListeCases c = concatene(a, b);
     ASSERT_EQ(c.size(), 120u);
-    for (int i = 0; i < 50; ++i) EXPECT_TRUE(c[static_cast<std::size_t>(i)] == Case(i, 1));
-    for (int i = 0; i < 70; ++i) EXPECT_TRUE(c[static_cast<std::size_t>(50 + i)] == Case(i, 2));
+    for (int i = 0; i < 50; ++i)
+        EXPECT_TRUE(c[static_cast<std::size_t>(i)] == Case(i, 1));
+    for (int i = 0; i < 70; ++i)
+        EXPECT_TRUE(c[static_cast<std::size_t>(50 + i)] == Case(i, 2));
     ListeCases copie = c;
     copie = a;
     EXPECT_EQ(copie.size(), 50u);
