@@ -75,7 +75,9 @@ uint64_t masquepiece(const Plateau& b, const Piece& p) {
 }
 
 int carreroi(const Plateau& b, int camp) {
-    if (b.roi[camp] < 0) return -1;
+    const uint64_t rois = b.genre[camp][ROI];
+    if (!rois) return -1;
+    if (!(rois & (rois - 1))) return __builtin_ctzll(rois);
     const Case& r = pieces()[b.roi[camp]].position;
     return numerocase(r.colonne, r.rangee);
 }
@@ -87,6 +89,11 @@ struct Sommes {
     uint32_t attaque = 0, defense = 0, entrees = 0;
     uint64_t reunion = 0;
     bool ligneparroi = false; // a line runs into the other side's first king
+    Valeurs ennemis, amis;
+    int roi = -1, roiadverse = -1; // squares of the first king of each side
+
+    Sommes(const Plateau& b, int moi)
+        : ennemis(ennemisde(b, moi)), amis(amisde(b, moi)), roi(carreroi(b, moi)), roiadverse(carreroi(b, 1 - moi)) {}
 };
 
 void ajoute(Sommes& s, const Valeurs& ennemis, const Valeurs& amis, uint64_t cases) {
@@ -126,10 +133,9 @@ void sommesenpassant(const Plateau& b, int moi, Sommes& s, const Valeurs& ennemi
 void sommespieces(const Plateau& b, bool couleur, Sommes& s) {
     const std::vector<Piece>& liste = pieces();
     const int moi = couleur ? 1 : 0;
-    const Valeurs ennemis = ennemisde(b, moi);
-    const Valeurs amis = amisde(b, moi);
-    const int roiadverse = carreroi(b, 1 - moi);
-    const uint64_t cible = roiadverse >= 0 ? bitcase(roiadverse) : 0;
+    const Valeurs& ennemis = s.ennemis;
+    const Valeurs& amis = s.amis;
+    const uint64_t cible = s.roiadverse >= 0 ? bitcase(s.roiadverse) : 0;
     for (uint64_t r = b.camp[moi] & ~b.genre[moi][ROI]; r; r &= r - 1) {
         const Piece& p = liste[b.occupant[__builtin_ctzll(r)]];
         const uint64_t m = masquepiece(b, p);
@@ -148,9 +154,9 @@ void sommesdepuisparent(const Plateau& b, bool couleur, Sommes& s, const Feuille
                         uint64_t zone) {
     const std::vector<Piece>& liste = pieces();
     const int moi = couleur ? 1 : 0;
-    const Valeurs ennemis = ennemisde(b, moi);
-    const Valeurs amis = amisde(b, moi);
-    const int roiadverse = carreroi(b, 1 - moi);
+    const Valeurs& ennemis = s.ennemis;
+    const Valeurs& amis = s.amis;
+    const int roiadverse = s.roiadverse;
     const uint64_t cible = roiadverse >= 0 ? bitcase(roiadverse) : 0;
     s.attaque = f.totalattaque[moi];
     s.defense = f.totaldefense[moi];
@@ -190,9 +196,9 @@ void sommesrois(const Plateau& b, bool couleur, Sommes& s, const Sommes& autre) 
     const int moi = couleur ? 1 : 0;
     const uint64_t rois = b.genre[moi][ROI];
     if (!rois) return;
-    const Valeurs ennemis = ennemisde(b, moi);
-    const Valeurs amis = amisde(b, moi);
-    ReachDifferee sansroi(reach(b, !couleur, autre, carreroi(b, moi)));
+    const Valeurs& ennemis = s.ennemis;
+    const Valeurs& amis = s.amis;
+    ReachDifferee sansroi(reach(b, !couleur, autre, s.roi));
     ReachDifferee adverse(b, !couleur, -1);
     for (uint64_t r = rois; r; r &= r - 1) {
         const Controle k = controlepiece(b, pieces()[b.occupant[__builtin_ctzll(r)]], sansroi, adverse);
@@ -207,7 +213,7 @@ void sommesrois(const Plateau& b, bool couleur, Sommes& s, const Sommes& autre) 
 // as adding the products piece by piece, in any order.
 int32_t score(const Plateau& b, bool couleur, const Sommes& s, const Poids& w) {
     const int moi = couleur ? 1 : 0;
-    const uint32_t materiel = amisde(b, moi).somme(b.camp[moi]);
+    const uint32_t materiel = s.amis.somme(b.camp[moi]);
     int32_t somme = fois32(static_cast<int32_t>(materiel), w.materiel);
     somme = plus32(somme, fois32(static_cast<int32_t>(s.attaque), w.attaque));
     somme = plus32(somme, fois32(static_cast<int32_t>(s.entrees), w.portee));
@@ -248,7 +254,7 @@ int evalue(bool couleur) {
     Plateau b;
     b.construit();
     if (!b.regulier) return evaluelitterale(couleur);
-    Sommes a, z;
+    Sommes a(b, couleur ? 1 : 0), z(b, couleur ? 0 : 1);
     sommespieces(b, couleur, a);
     sommespieces(b, !couleur, z);
     sommesrois(b, couleur, a, z);
@@ -257,7 +263,7 @@ int evalue(bool couleur) {
 
 int bilanplateau(const Plateau& b, bool couleur) {
     if (!b.regulier) return moins32(evaluelitterale(couleur), evaluelitterale(!couleur));
-    Sommes a, z;
+    Sommes a(b, couleur ? 1 : 0), z(b, couleur ? 0 : 1);
     sommespieces(b, couleur, a);
     sommespieces(b, !couleur, z);
     return bilanregulier(b, couleur, a, z);
@@ -298,7 +304,7 @@ int Feuilles::bilan(const Plateau& b, bool couleur, uint64_t touchees, const int
     for (int j = 0; j < nchangees; ++j) affectees |= uint64_t{1} << changees[j];
     for (uint64_t r = touchees; r; r &= r - 1) affectees |= controleurs[__builtin_ctzll(r)];
     const int moi = couleur ? 1 : 0;
-    Sommes a, z;
+    Sommes a(b, moi), z(b, 1 - moi);
     sommesdepuisparent(b, couleur, a, *this, affectees, autourdesrois(b, 1 - moi));
     sommesdepuisparent(b, !couleur, z, *this, affectees, autourdesrois(b, moi));
     return bilanregulier(b, couleur, a, z);
