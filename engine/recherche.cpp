@@ -26,21 +26,17 @@ constexpr int NUL = 10;
 // so the repetition count compares piece by piece only where they agree.
 std::vector<uint64_t> empreintes;
 
-inline uint64_t melangebits(uint64_t x) {
-    x ^= x >> 31;
-    x *= 0x7fb5d329728ea185ULL;
-    x ^= x >> 27;
-    x *= 0x81dadef4bc2dd44dULL;
-    return x ^ (x >> 33);
-}
-
-// Covers exactly the fields that piece equality compares, and the index.
+// Covers exactly the fields that piece equality compares, and the index; a
+// collision only costs a full comparison.
 inline uint64_t empreintepiece(std::size_t i, const Piece& p) {
     const uint64_t a = (static_cast<uint64_t>(static_cast<uint32_t>(p.type)) << 32) |
                        (static_cast<uint64_t>(p.couleur) << 1) | static_cast<uint64_t>(p.prise);
     const uint64_t b = (static_cast<uint64_t>(static_cast<uint32_t>(p.position.colonne)) << 32) |
                        static_cast<uint32_t>(p.position.rangee);
-    return melangebits(a ^ melangebits(b ^ melangebits(i + 0x9e3779b97f4a7c15ULL)));
+    uint64_t h = (a + 0x9e3779b97f4a7c15ULL) * 0xbf58476d1ce4e5b9ULL ^ (b + 0x632be59bd9b4e019ULL) * 0x94d049bb133111ebULL ^
+                 (i + 1) * 0xd6e8feb86659fd93ULL;
+    h ^= h >> 29;
+    return h * 0x2545f4914f6cdd1dULL;
 }
 
 template <class Liste>
@@ -102,7 +98,16 @@ int Noeud::explore(const Plateau& ici, const Feuilles* feuilles, uint64_t touche
 
         std::vector<Piece>& liste = pieces();
         std::vector<Etape>& histoire = historique();
-        const uint64_t empreinteici = empreinte(liste);
+        // The fingerprint of this position, and of each of its pieces, which
+        // the moves below change one or two at a time.
+        uint64_t empreintesici[64];
+        uint64_t empreinteici = 0;
+        const bool peuplee = liste.size() <= 64;
+        if (peuplee) {
+            for (std::size_t i = 0; i < liste.size(); ++i) empreinteici += empreintesici[i] = empreintepiece(i, liste[i]);
+        } else {
+            empreinteici = empreinte(liste);
+        }
         // The pieces are visited through pointers into pieces(): every tried
         // move is undone in the same storage, so they stay valid.
         PetiteListe<Piece*, 32> ordre;
@@ -134,12 +139,12 @@ int Noeud::explore(const Plateau& ici, const Feuilles* feuilles, uint64_t touche
                 uint64_t apres = empreinteici;
                 uint64_t touchees = 0;
                 Plateau suivant;
-                if (faits.n >= 0) {
+                if (faits.n >= 0 && peuplee) {
                     Piece avant[4];
                     for (int j = 0; j < faits.n; ++j) {
                         const std::size_t i = static_cast<std::size_t>(faits.indices[j]);
                         avant[j] = sauvepieces[i];
-                        apres += empreintepiece(i, liste[i]) - empreintepiece(i, sauvepieces[i]);
+                        apres += empreintepiece(i, liste[i]) - empreintesici[i];
                         if (!avant[j].prise) touchees |= bitcase(numerocase(avant[j].position.colonne, avant[j].position.rangee));
                         if (!liste[i].prise && liste[i].position.estvalide())
                             touchees |= bitcase(numerocase(liste[i].position.colonne, liste[i].position.rangee));
