@@ -74,18 +74,36 @@ void trace(int niveau, int valeur, const Coup& coup) {
 } // namespace
 
 int Noeud::cherche() {
+    // The fingerprints of the history as it stands, kept beside it while the
+    // search runs; the weights stay as they are meanwhile.
+    empreintes.clear();
+    for (const Etape& e : historique()) empreintes.push_back(empreinte(e.first));
+    gardepoids(true);
     Plateau ici;
     ici.construit();
-    return explore(ici, nullptr, 0, nullptr);
+    explore(ici, nullptr, 0, nullptr);
+    gardepoids(false);
+    empreintes.clear();
+    return coup.meneaumat;
 }
 
 int Noeud::explore(const Plateau& ici, const Feuilles* feuilles, uint64_t touchees, const Changements* faits) {
-    Partie& etatjeu = partie();
-    if (niveau >= etatjeu.profondeur) {
+    if (niveau >= partie().profondeur) {
         const int32_t b = feuilles && faits ? feuilles->bilan(ici, couleur, touchees, faits->indices, faits->n)
                                             : bilanplateau(ici, couleur);
         valeur = minimise ? b : oppose32(b);
     } else {
+        developpe(ici);
+    }
+    coup.meneaumat = valeur == MAT ? 1 : (valeur == -MAT ? -1 : 0);
+    return coup.meneaumat;
+}
+
+// The search below a node that is not a leaf. Kept apart from explore, whose
+// leaves then run without this function's large frame.
+__attribute__((noinline)) void Noeud::developpe(const Plateau& ici) {
+    Partie& etatjeu = partie();
+    {
         // When the children are leaves, they are scored from this position's
         // sums.
         Feuilles sommesici;
@@ -205,8 +223,6 @@ int Noeud::explore(const Plateau& ici, const Feuilles* feuilles, uint64_t touche
             coup.pat = false;
         }
     }
-    coup.meneaumat = valeur == MAT ? 1 : (valeur == -MAT ? -1 : 0);
-    return coup.meneaumat;
 }
 
 Coup meilleurcoup(bool couleur) {
@@ -215,12 +231,7 @@ Coup meilleurcoup(bool couleur) {
     Noeud racine(!couleur, false, MAT, 0, Coup());
     partie().trait = !partie().trait;
     nbnoeuds = 0;
-    empreintes.clear();
-    for (const Etape& e : historique()) empreintes.push_back(empreinte(e.first));
-    gardepoids(true);
     racine.cherche();
-    gardepoids(false);
-    empreintes.clear();
     if (partie().verbosite > 1) {
         console() << "Nombre de noeuds \xC3\x83\xC2\xA9valu\xC3\x83\xC2\xA9s " << nbnoeuds << "\n";
         console() << "Valeur " << racine.valeur << " pour ";

@@ -29,6 +29,7 @@ private:
     // cherche() on the position that ici describes; a leaf reached from a
     // parent whose sums feuilles holds is scored from them.
     int explore(const Plateau& ici, const Feuilles* feuilles, uint64_t touchees, const Changements* faits);
+    void developpe(const Plateau& ici);
 };
 
 // Best move of side couleur (the side to move) at depth partie().profondeur.
