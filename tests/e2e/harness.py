@@ -14,6 +14,7 @@ skip code here) when every case was skipped.
 """
 
 import argparse
+import atexit
 import difflib
 import importlib.util
 import os
@@ -50,14 +51,15 @@ Expected = Union[bytes, str, Golden]
 @dataclass
 class Case:
     name: str
-    args: List[str]
+    args: List[Union[str, bytes]]
     stdin: Union[bytes, str] = b""
     stdout: Expected = b""
     # Files put in the directory before the run: name -> contents.
     files: Dict[str, Union[bytes, str]] = field(default_factory=dict)
-    # Every file expected in the directory after the run: name -> contents.
-    # None means: exactly the files given in `files`, unchanged.
-    files_after: Optional[Dict[str, Union[bytes, str]]] = None
+    # Every entry expected in the directory after the run: name -> contents,
+    # or None for an entry that is not a file (a directory). None in place of
+    # the whole dict means: exactly the files given in `files`, unchanged.
+    files_after: Optional[Dict[str, Optional[Union[bytes, str]]]] = None
     # Freeze the clock with faketime (seed and timing lines).
     frozen: bool = False
     # Run as the unprivileged user 65534; the directory is then made
@@ -162,10 +164,34 @@ def expected_stdout(case: Case, record: bool, actual: bytes) -> bytes:
     return as_bytes(case.stdout)
 
 
+_shared_binary = None
+
+
+def binary_for(binary: str, case: Case) -> str:
+    """The unprivileged user may not reach the build directory (a checkout
+    under /root, say): it runs a copy in a directory open to everyone."""
+    global _shared_binary
+    if not case.unprivileged:
+        return binary
+    if _shared_binary is None:
+        directory = tempfile.mkdtemp(prefix="morvath-e2e-bin-", dir=public_tmp())
+        os.chmod(directory, 0o755)
+        _shared_binary = os.path.join(directory, "morvath")
+        shutil.copy2(binary, _shared_binary)
+        os.chmod(_shared_binary, 0o755)
+        atexit.register(shutil.rmtree, directory, True)
+    return _shared_binary
+
+
+def public_tmp() -> Optional[str]:
+    return "/tmp" if os.path.isdir("/tmp") else None
+
+
 def run_case(binary: str, case: Case, record: bool) -> List[str]:
     """Runs one case; answers the list of its failures."""
     failures = []
-    directory = tempfile.mkdtemp(prefix="morvath-e2e-")
+    directory = tempfile.mkdtemp(prefix="morvath-e2e-",
+                                 dir=public_tmp() if case.unprivileged else None)
     try:
         for name, contents in case.files.items():
             with open(os.path.join(directory, name), "wb") as f:
@@ -184,7 +210,7 @@ def run_case(binary: str, case: Case, record: bool) -> List[str]:
                 resource.setrlimit(resource.RLIMIT_FSIZE,
                                    (case.file_size_limit, case.file_size_limit))
         try:
-            result = subprocess.run(build_command(binary, case), cwd=directory,
+            result = subprocess.run(build_command(binary_for(binary, case), case), cwd=directory,
                                     input=as_bytes(case.stdin), capture_output=True,
                                     timeout=case.timeout, env=environment(),
                                     preexec_fn=limit)

@@ -10,7 +10,7 @@ FILES = with_files()
 
 
 def lost_at_once(human_white=True, pieces=START_PIECES, tour=1, verbosite=1,
-                 profondeur=3, time_depth=None):
+                 profondeur=3):
     """A game in which the input ends at the first prompt: the human, whose
     turn it is, gives the move up."""
     out = game_start(pieces, verbosite=verbosite, profondeur=profondeur,
@@ -19,7 +19,7 @@ def lost_at_once(human_white=True, pieces=START_PIECES, tour=1, verbosite=1,
         out += f"Tour {tour} "
     out += eof_at_origin() + INVALID + IMPOSSIBLE
     if verbosite > 1:
-        out += time_line(profondeur if time_depth is None else time_depth, human=True)
+        out += time_line(profondeur, human=True)
     return out + illegal(not human_white)
 
 

@@ -34,6 +34,10 @@ BLACK_MATES = [piece(ROI, True, "h1", last=4), piece(PION, True, "g2"),
                piece(PION, True, "h2"), piece(TOUR, False, "a8", last=9),
                piece(ROI, False, "g8", last=3)]
 
+# Black to move: its one move, Kg8, lets Ra8 mate.
+BLACK_LOSES = [piece(TOUR, True, "a1", last=2), piece(ROI, True, "g6", last=8),
+               piece(ROI, False, "h8", last=9)]
+
 # The queen checks from h5 and e8 in turn; each time the black king has one
 # legal square (g8, then h7), and no line of the search reaches a mate.
 PERPETUAL = [piece(REINE, True, "d1", last=3), piece(ROI, True, "a1", last=5),
@@ -44,8 +48,8 @@ SHUTTLE = [piece(ROI, True, "e7", last=5), piece(PION, True, "h6", last=4),
            piece(ROI, False, "h8", last=6), piece(PION, False, "h7")]
 
 
-def perpetual_draw() -> str:
-    play = Play(PERPETUAL, True, 6)
+def perpetual_draw(verbosite=1) -> str:
+    play = Play(PERPETUAL, True, 6, verbosite=verbosite)
     for n in range(2):
         play.human("d1" if n == 0 else "e8", "h5", "reine")
         play.machine("h7", "g8", "roi")
@@ -96,10 +100,24 @@ CASES = [
          stdout=begin(WHITE_MATES, human_white=False, profondeur=5)
          + "Tour 13 machine joue les blancs " + move_line("tour", "A1 A8")
          + checkmate(True) + FAREWELL),
+    # The machine sees that it is mated after its one move whatever it does:
+    # the shallower search no longer sees the mate and its move is played;
+    # after the human mates, the machine has no move and loses.
+    Case("machine foresees its loss", ["B"], files=loaded(BLACK_LOSES, trait=0, tour=40),
+         stdin="a1\na8\n",
+         stdout=begin(BLACK_LOSES)
+         + Play(BLACK_LOSES, False, 39).machine("h8", "g8", "roi")
+         .human("a1", "a8", "tour").text + checkmate(True) + FAREWELL),
     # The human's move completes a third occurrence.
     Case("draw by repetition", ["B", "p1"], files=loaded(PERPETUAL, profondeur=1, tour=7),
          stdin="d1\nh5\nh5\ne8\ne8\nh5\nh5\ne8\ne8\nh5\n",
          stdout=begin(PERPETUAL, profondeur=1) + perpetual_draw() + DRAW + FAREWELL),
+    # At verbosity 0 the board is shown only when the game starts.
+    Case("draw by repetition at verbosity 0", ["B", "0", "p1"],
+         files=loaded(PERPETUAL, profondeur=1, tour=7),
+         stdin="d1\nh5\nh5\ne8\ne8\nh5\nh5\ne8\ne8\nh5\n",
+         stdout=begin(PERPETUAL, verbosite=0, profondeur=1) + perpetual_draw(verbosite=0)
+         + DRAW + FAREWELL),
     # Every legal move of the machine repeats a position.
     Case("draw when every machine move repeats", ["B", "p1"],
          files=loaded(SHUTTLE, profondeur=1, trait=0, tour=20),
