@@ -23,7 +23,7 @@ public:
     using iterator = T*;
     using const_iterator = const T*;
 
-    PetiteListe() = default;
+    PetiteListe() {}
     PetiteListe(std::initializer_list<T> elements) {
         for (const T& e : elements) push_back(e);
     }
@@ -93,6 +93,12 @@ private:
     const T* interne() const { return reinterpret_cast<const T*>(stock_); }
     std::size_t capacite() const { return tas_ ? cap_ : N; }
 
+    // The first n_ elements are always written before they are read; the
+    // compiler cannot see that through the inline storage.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
     void agrandit(std::size_t besoin) {
         std::size_t nouvelle = capacite() * 2;
         if (nouvelle < besoin) nouvelle = besoin;
@@ -103,6 +109,9 @@ private:
         tas_ = bloc;
         cap_ = nouvelle;
     }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
     void copiede(const PetiteListe& autre) { assigne(autre.data(), autre.n_); }
 
     T* tas_ = nullptr;

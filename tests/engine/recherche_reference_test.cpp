@@ -23,6 +23,19 @@
 
 namespace {
 
+// Under the sanitizers the plain search is slow: fewer games, shallower.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool lent = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool lent = true;
+#else
+constexpr bool lent = false;
+#endif
+#else
+constexpr bool lent = false;
+#endif
+
 int noeudsreference = 0;
 
 struct NoeudReference {
@@ -212,10 +225,11 @@ void compare(const Position& depart, int graine, int profondeur, int verbosite, 
 TEST(RechercheReference, PartiesAuHasard) {
     poidspardefaut();
     std::mt19937 alea(20261215);
-    for (int partieau = 0; partieau < 24; ++partieau) {
+    const int parties = lent ? 8 : 24;
+    for (int partieau = 0; partieau < parties; ++partieau) {
         joueauhasard(alea, static_cast<int>(alea() % 70));
         const Position depart = photo();
-        const int profondeur = 1 + static_cast<int>(alea() % 3);
+        const int profondeur = 1 + static_cast<int>(alea() % (lent ? 2 : 3));
         compare(depart, static_cast<int>(alea() % 100000), profondeur, partieau % 5 == 0 ? 4 : 0,
                 "partie " + std::to_string(partieau));
     }
