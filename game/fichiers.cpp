@@ -1,5 +1,8 @@
 #include "game/fichiers.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -33,6 +36,14 @@ bool ecritfichier(const std::string& nom, Ecrivain ecrivain) {
     const std::string temporaire = cible + ".tmp";
     bool reussi;
     {
+        // A stale entry of the temporary name (left by an interrupted run)
+        // may be a link: writing through it would overwrite the file it
+        // points to. It is removed first, unless it is a directory, which
+        // makes the write fail instead.
+        std::error_code ec;
+        const std::filesystem::file_status ancien = std::filesystem::symlink_status(temporaire, ec);
+        if (std::filesystem::exists(ancien) && !std::filesystem::is_directory(ancien))
+            std::filesystem::remove(temporaire, ec);
         std::ofstream flux(temporaire, std::ios::out | std::ios::trunc);
         if (flux.is_open()) {
             ecrivain(flux);
@@ -40,7 +51,16 @@ bool ecritfichier(const std::string& nom, Ecrivain ecrivain) {
         }
         reussi = !flux.fail();
     }
-    if (reussi) reussi = std::rename(temporaire.c_str(), cible.c_str()) == 0;
+    if (reussi) {
+        // The content reaches the disk before the name moves over the old
+        // file, so a crash just after the rename cannot leave an empty file.
+        const int fd = ::open(temporaire.c_str(), O_RDONLY);
+        if (fd >= 0) {
+            ::fsync(fd);
+            ::close(fd);
+        }
+        reussi = std::rename(temporaire.c_str(), cible.c_str()) == 0;
+    }
     if (!reussi) {
         std::error_code ec;
         std::filesystem::remove(temporaire, ec);
@@ -48,11 +68,12 @@ bool ecritfichier(const std::string& nom, Ecrivain ecrivain) {
     return reussi;
 }
 
-// Opens a file for reading; a directory of that name does not count as
-// opened, since nothing can be read from it.
+// Opens a file for reading; only a regular file (or a link to one) counts as
+// opened. Nothing can be read from a directory, and opening a named pipe
+// would wait for a writer that never comes.
 bool ouvre(const std::string& nom, std::ifstream& flux) {
     std::error_code ec;
-    if (std::filesystem::is_directory(nom, ec)) return false;
+    if (!std::filesystem::is_regular_file(chemin(nom), ec)) return false;
     flux.open(chemin(nom));
     return flux.is_open();
 }

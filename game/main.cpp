@@ -13,6 +13,11 @@ int main(int argc, char** argv) {
     // killing the program before it can keep the previous file.
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
+#ifdef SIGPIPE
+    // Output to a reader that has gone is lost, but the game still ends
+    // normally, with its files as they should be and the status 0.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
     console() << "Version Windows" << "\n";
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     valeursdefaut();
