@@ -258,10 +258,10 @@ def load_cases(path: str) -> List[Case]:
     sys.path.insert(0, HERE)
     # Case files import this module by name; let them share this instance.
     sys.modules.setdefault("harness", sys.modules[__name__])
-    spec = importlib.util.spec_from_file_location(
+    origin = importlib.util.spec_from_file_location(
         os.path.splitext(os.path.basename(path))[0], path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    module = importlib.util.module_from_spec(origin)
+    origin.loader.exec_module(module)
     names = [case.name for case in module.CASES]
     duplicates = {name for name in names if names.count(name) > 1}
     if duplicates:
