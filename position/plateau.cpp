@@ -17,6 +17,20 @@ const TablesPlateau& tables = tablesplateau;
 inline uint64_t lignesdroites(int sq, uint64_t occ) { return attaquesdroites(sq, occ); }
 inline uint64_t lignesdiagonales(int sq, uint64_t occ) { return attaquesdiagonales(sq, occ); }
 
+// The diagonal squares in front of a set of pawns of one colour: those to
+// the lower column, then those to the higher column.
+struct AttaquesPions {
+    uint64_t cote[2];
+    const uint64_t* begin() const { return cote; }
+    const uint64_t* end() const { return cote + 2; }
+};
+AttaquesPions attaquespions(uint64_t pions, bool couleur) {
+    constexpr uint64_t colonneA = 0x0101010101010101ULL;
+    constexpr uint64_t colonneH = 0x8080808080808080ULL;
+    if (couleur) return {{(pions & ~colonneA) << 7, (pions & ~colonneH) << 9}};
+    return {{(pions & ~colonneA) >> 9, (pions & ~colonneH) >> 7}};
+}
+
 inline int camp(bool couleur) { return couleur ? 1 : 0; }
 inline int casede(const Case& c) { return numerocase(c.colonne, c.rangee); }
 inline Case casenumero(int sq) { return Case(sq % 8 + 1, sq / 8 + 1); }

@@ -66,20 +66,6 @@ inline uint64_t attaquesdiagonales(int sq, uint64_t occ) {
 }
 inline uint64_t attaquescavalier(int sq) { return tablesplateau.cavalier[sq]; }
 
-// The diagonal squares in front of a set of pawns of one colour: those to
-// the lower column, then those to the higher column.
-struct AttaquesPions {
-    uint64_t cote[2];
-    const uint64_t* begin() const { return cote; }
-    const uint64_t* end() const { return cote + 2; }
-};
-inline AttaquesPions attaquespions(uint64_t pions, bool couleur) {
-    constexpr uint64_t colonneA = 0x0101010101010101ULL;
-    constexpr uint64_t colonneH = 0x8080808080808080ULL;
-    if (couleur) return {{(pions & ~colonneA) << 7, (pions & ~colonneH) << 9}};
-    return {{(pions & ~colonneA) >> 9, (pions & ~colonneH) >> 7}};
-}
-
 // The set of squares that casesatteintes(couleur, ...) lists when called from
 // outside any reach computation. cache: the square of the king taken off the
 // board for the duration, or -1.

@@ -53,10 +53,6 @@ IndexCases::IndexCases() {
 
 IndexCases::~IndexCases() { --tableau.portees; }
 
-bool indexactif() { return tableau.portees > 0; }
-
-int occupantindexe(int colonne, int rangee) { return tableau.occupant[numero(colonne, rangee)]; }
-
 void reindexecase(const Case& c) {
     if (tableau.portees > 0 && c.estvalide())
         tableau.occupant[numero(c.colonne, c.rangee)] = cherchepremier(c.colonne, c.rangee);

@@ -44,7 +44,3 @@ public:
 };
 // Recomputes the index entry of one square after a piece's prise changed.
 void reindexecase(const Case& c);
-// Index of the first uncaptured piece on an on-board square, or -1
-// (valid only while an IndexCases is alive).
-int occupantindexe(int colonne, int rangee);
-bool indexactif();
