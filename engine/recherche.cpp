@@ -103,125 +103,123 @@ int Noeud::explore(const Plateau& ici, const Feuilles* feuilles, uint64_t touche
 // leaves then run without this function's large frame.
 __attribute__((noinline)) void Noeud::developpe(const Plateau& ici) {
     Partie& etatjeu = partie();
-    {
-        // When the children are leaves, they are scored from this position's
-        // sums.
-        Feuilles sommesici;
-        const bool enfantfeuille = niveau + 1 >= etatjeu.profondeur;
-        const bool avecfeuilles = enfantfeuille && ici.regulier;
-        if (avecfeuilles) sommesici.prepare(ici);
-        const int borne = valeur;
-        valeur = minimise ? MAT : -MAT;
-        bool uncoupcherche = false;
+    // When the children are leaves, they are scored from this position's
+    // sums.
+    Feuilles sommesici;
+    const bool enfantfeuille = niveau + 1 >= etatjeu.profondeur;
+    const bool avecfeuilles = enfantfeuille && ici.regulier;
+    if (avecfeuilles) sommesici.prepare(ici);
+    const int borne = valeur;
+    valeur = minimise ? MAT : -MAT;
+    bool uncoupcherche = false;
 
-        std::vector<Piece>& liste = pieces();
-        std::vector<Etape>& histoire = historique();
-        // The fingerprint of this position, and of each of its pieces, which
-        // the moves below change one or two at a time.
-        uint64_t empreintesici[64];
-        uint64_t empreinteici = 0;
-        const bool peuplee = liste.size() <= 64;
-        if (peuplee) {
-            for (std::size_t i = 0; i < liste.size(); ++i) empreinteici += empreintesici[i] = empreintepiece(i, liste[i]);
-        } else {
-            empreinteici = empreinte(liste);
-        }
-        // The pieces are visited through pointers into pieces(): every tried
-        // move is undone in the same storage, so they stay valid.
-        PetiteListe<Piece*, 32> ordre;
-        for (Piece& p : liste) ordre.push_back(&p);
-        melange(ordre);
+    std::vector<Piece>& liste = pieces();
+    std::vector<Etape>& histoire = historique();
+    // The fingerprint of this position, and of each of its pieces, which
+    // the moves below change one or two at a time.
+    uint64_t empreintesici[64];
+    uint64_t empreinteici = 0;
+    const bool peuplee = liste.size() <= 64;
+    if (peuplee) {
+        for (std::size_t i = 0; i < liste.size(); ++i) empreinteici += empreintesici[i] = empreintepiece(i, liste[i]);
+    } else {
+        empreinteici = empreinte(liste);
+    }
+    // The pieces are visited through pointers into pieces(): every tried
+    // move is undone in the same storage, so they stay valid.
+    PetiteListe<Piece*, 32> ordre;
+    for (Piece& p : liste) ordre.push_back(&p);
+    melange(ordre);
 
-        const ListePieces sauvepieces(liste.data(), liste.size());
-        for (Piece* p : ordre) {
-            if (p->couleur == couleur || p->prise) continue;
-            // Generated with the state that joue will see for these moves:
-            // the mover in trait, the move number raised for a white mover,
-            // so the en passant captures listed are those joue performs.
-            const Partie sauvepartie = etatjeu;
+    const ListePieces sauvepieces(liste.data(), liste.size());
+    for (Piece* p : ordre) {
+        if (p->couleur == couleur || p->prise) continue;
+        // Generated with the state that joue will see for these moves:
+        // the mover in trait, the move number raised for a white mover,
+        // so the en passant captures listed are those joue performs.
+        const Partie sauvepartie = etatjeu;
+        etatjeu.trait = !etatjeu.trait;
+        if (etatjeu.trait) etatjeu.tour = plus32(etatjeu.tour, 1);
+        ListeCases cases = destinationsplateau(ici, *p);
+        etatjeu = sauvepartie;
+        melange(cases);
+
+        for (const Case& d : cases) {
+            const std::size_t longueur = histoire.size();
+            const Coup essai(p->position, d);
             etatjeu.trait = !etatjeu.trait;
             if (etatjeu.trait) etatjeu.tour = plus32(etatjeu.tour, 1);
-            ListeCases cases = destinationsplateau(ici, *p);
-            etatjeu = sauvepartie;
-            melange(cases);
+            const Changements faits = joueplateau(ici, essai);
 
-            for (const Case& d : cases) {
-                const std::size_t longueur = histoire.size();
-                const Coup essai(p->position, d);
-                etatjeu.trait = !etatjeu.trait;
-                if (etatjeu.trait) etatjeu.tour = plus32(etatjeu.tour, 1);
-                const Changements faits = joueplateau(ici, essai);
-
-                // Only the pieces the move changed alter the fingerprint and
-                // the board.
-                uint64_t apres = empreinteici;
-                uint64_t touchees = 0;
-                Plateau suivant;
-                if (faits.n >= 0 && peuplee) {
-                    Piece avant[4];
-                    for (int j = 0; j < faits.n; ++j) {
-                        const std::size_t i = static_cast<std::size_t>(faits.indices[j]);
-                        avant[j] = sauvepieces[i];
-                        apres += empreintepiece(i, liste[i]) - empreintesici[i];
-                        if (!avant[j].prise) touchees |= bitcase(numerocase(avant[j].position.colonne, avant[j].position.rangee));
-                        if (!liste[i].prise && liste[i].position.estvalide())
-                            touchees |= bitcase(numerocase(liste[i].position.colonne, liste[i].position.rangee));
-                    }
-                    suivant.suit(ici, faits.indices, faits.n, avant);
-                } else {
-                    for (std::size_t i = 0; i < liste.size(); ++i)
-                        if (liste[i] != sauvepieces[i])
-                            apres += empreintepiece(i, liste[i]) - empreintepiece(i, sauvepieces[i]);
-                    suivant.construit();
+            // Only the pieces the move changed alter the fingerprint and
+            // the board.
+            uint64_t apres = empreinteici;
+            uint64_t touchees = 0;
+            Plateau suivant;
+            if (faits.n >= 0 && peuplee) {
+                Piece avant[4];
+                for (int j = 0; j < faits.n; ++j) {
+                    const std::size_t i = static_cast<std::size_t>(faits.indices[j]);
+                    avant[j] = sauvepieces[i];
+                    apres += empreintepiece(i, liste[i]) - empreintesici[i];
+                    if (!avant[j].prise) touchees |= bitcase(numerocase(avant[j].position.colonne, avant[j].position.rangee));
+                    if (!liste[i].prise && liste[i].position.estvalide())
+                        touchees |= bitcase(numerocase(liste[i].position.colonne, liste[i].position.rangee));
                 }
-                // A leaf reads no history: its entry would be taken off again
-                // before any other function could look at it.
-                if (!enfantfeuille) {
-                    histoire.emplace_back(std::piecewise_construct, std::forward_as_tuple(liste.data(), liste.size()),
-                                          std::forward_as_tuple(etatjeu));
-                    empreintes.push_back(apres);
-                }
-                const int rep = repetitionsavecempreinte(apres, !enfantfeuille);
-
-                Noeud enfant(!couleur, !minimise, valeur, niveau + 1, essai);
-                const bool legal = !enechecplateau(suivant, !couleur);
-                if (legal && rep > 1) {
-                    enfant.valeur = NUL;
-                } else if (legal) {
-                    ++nbnoeuds;
-                    enfant.explore(suivant, avecfeuilles ? &sommesici : nullptr, touchees, &faits);
-                    uncoupcherche = true;
-                }
-                trace(niveau, enfant.valeur, essai);
-
-                const int avant = valeur;
-                valeur = minimise ? (enfant.valeur < avant ? enfant.valeur : avant)
-                                  : (enfant.valeur > avant ? enfant.valeur : avant);
-                if (niveau == 0 && valeur != avant) coup = essai;
-                const bool coupe = minimise ? valeur < borne : valeur > borne;
-
-                if (!enfantfeuille) {
-                    histoire.resize(longueur);
-                    empreintes.resize(longueur);
-                }
-                etatjeu = sauvepartie;
-                if (faits.n >= 0) {
-                    for (int j = 0; j < faits.n; ++j) liste[faits.indices[j]] = sauvepieces[faits.indices[j]];
-                } else {
-                    liste.assign(sauvepieces.begin(), sauvepieces.end());
-                }
-                if (coupe) break;
+                suivant.suit(ici, faits.indices, faits.n, avant);
+            } else {
+                for (std::size_t i = 0; i < liste.size(); ++i)
+                    if (liste[i] != sauvepieces[i])
+                        apres += empreintepiece(i, liste[i]) - empreintepiece(i, sauvepieces[i]);
+                suivant.construit();
             }
-        }
+            // A leaf reads no history: its entry would be taken off again
+            // before any other function could look at it.
+            if (!enfantfeuille) {
+                histoire.emplace_back(std::piecewise_construct, std::forward_as_tuple(liste.data(), liste.size()),
+                                      std::forward_as_tuple(etatjeu));
+                empreintes.push_back(apres);
+            }
+            const int rep = repetitionsavecempreinte(apres, !enfantfeuille);
 
-        if (uncoupcherche) {
-            coup.pat = false;
-        } else if (!enechecplateau(ici, !couleur)) {
-            coup.pat = true;
-            valeur = NUL;
-        } else {
-            coup.pat = false;
+            Noeud enfant(!couleur, !minimise, valeur, niveau + 1, essai);
+            const bool legal = !enechecplateau(suivant, !couleur);
+            if (legal && rep > 1) {
+                enfant.valeur = NUL;
+            } else if (legal) {
+                ++nbnoeuds;
+                enfant.explore(suivant, avecfeuilles ? &sommesici : nullptr, touchees, &faits);
+                uncoupcherche = true;
+            }
+            trace(niveau, enfant.valeur, essai);
+
+            const int avant = valeur;
+            valeur = minimise ? (enfant.valeur < avant ? enfant.valeur : avant)
+                              : (enfant.valeur > avant ? enfant.valeur : avant);
+            if (niveau == 0 && valeur != avant) coup = essai;
+            const bool coupe = minimise ? valeur < borne : valeur > borne;
+
+            if (!enfantfeuille) {
+                histoire.resize(longueur);
+                empreintes.resize(longueur);
+            }
+            etatjeu = sauvepartie;
+            if (faits.n >= 0) {
+                for (int j = 0; j < faits.n; ++j) liste[faits.indices[j]] = sauvepieces[faits.indices[j]];
+            } else {
+                liste.assign(sauvepieces.begin(), sauvepieces.end());
+            }
+            if (coupe) break;
         }
+    }
+
+    if (uncoupcherche) {
+        coup.pat = false;
+    } else if (!enechecplateau(ici, !couleur)) {
+        coup.pat = true;
+        valeur = NUL;
+    } else {
+        coup.pat = false;
     }
 }
 
