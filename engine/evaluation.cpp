@@ -96,9 +96,18 @@ struct Sommes {
         : ennemis(ennemisde(b, moi)), amis(amisde(b, moi)), roi(carreroi(b, moi)), roiadverse(carreroi(b, 1 - moi)) {}
 };
 
-void ajoute(Sommes& s, const Valeurs& ennemis, const Valeurs& amis, uint64_t cases) {
-    s.attaque += ennemis.somme(cases);
-    s.defense += amis.somme(cases);
+void ajoute(Sommes& s, uint64_t cases) {
+    s.attaque += s.ennemis.somme(cases);
+    s.defense += s.amis.somme(cases);
+}
+
+// One piece other than a king, counted afresh.
+void comptepiece(const Plateau& b, const Piece& p, Sommes& s) {
+    const uint64_t m = masquepiece(b, p);
+    ajoute(s, m);
+    s.entrees += static_cast<uint32_t>(comptebits(m));
+    s.reunion |= m;
+    if (s.roiadverse >= 0 && (m & bitcase(s.roiadverse)) && estligne(p.type)) s.ligneparroi = true;
 }
 
 // The reach of side couleur with the king on cache hidden (or -1): hiding a
@@ -116,14 +125,14 @@ uint64_t reach(const Plateau& b, bool couleur, const Sommes& s, int cache) {
 
 // The second listing of an accepted en passant target: only a true pawn on
 // its fifth row can have one.
-void sommesenpassant(const Plateau& b, int moi, Sommes& s, const Valeurs& ennemis, const Valeurs& amis) {
+void sommesenpassant(const Plateau& b, int moi, Sommes& s) {
     const uint64_t cinquieme = moi ? 0x000000FF00000000ULL : 0x00000000FF000000ULL;
     const uint64_t pions = b.genre[moi][PION] & cinquieme;
     if (!pions) return;
     ReachDifferee inutile(0);
     for (uint64_t r = pions; r; r &= r - 1) {
         const uint64_t d = controlepiece(b, pieces()[b.occupant[__builtin_ctzll(r)]], inutile, inutile).doubles;
-        ajoute(s, ennemis, amis, d);
+        ajoute(s, d);
         s.entrees += static_cast<uint32_t>(comptebits(d));
     }
 }
@@ -133,18 +142,9 @@ void sommesenpassant(const Plateau& b, int moi, Sommes& s, const Valeurs& ennemi
 void sommespieces(const Plateau& b, bool couleur, Sommes& s) {
     const std::vector<Piece>& liste = pieces();
     const int moi = couleur ? 1 : 0;
-    const Valeurs& ennemis = s.ennemis;
-    const Valeurs& amis = s.amis;
-    const uint64_t cible = s.roiadverse >= 0 ? bitcase(s.roiadverse) : 0;
-    for (uint64_t r = b.camp[moi] & ~b.genre[moi][ROI]; r; r &= r - 1) {
-        const Piece& p = liste[b.occupant[__builtin_ctzll(r)]];
-        const uint64_t m = masquepiece(b, p);
-        ajoute(s, ennemis, amis, m);
-        s.entrees += static_cast<uint32_t>(comptebits(m));
-        s.reunion |= m;
-        if ((m & cible) && estligne(p.type)) s.ligneparroi = true;
-    }
-    sommesenpassant(b, moi, s, ennemis, amis);
+    for (uint64_t r = b.camp[moi] & ~b.genre[moi][ROI]; r; r &= r - 1)
+        comptepiece(b, liste[b.occupant[__builtin_ctzll(r)]], s);
+    sommesenpassant(b, moi, s);
 }
 
 // The same from the parent's sums: the pieces that the move changed, or
@@ -154,10 +154,6 @@ void sommesdepuisparent(const Plateau& b, bool couleur, Sommes& s, const Feuille
                         uint64_t zone) {
     const std::vector<Piece>& liste = pieces();
     const int moi = couleur ? 1 : 0;
-    const Valeurs& ennemis = s.ennemis;
-    const Valeurs& amis = s.amis;
-    const int roiadverse = s.roiadverse;
-    const uint64_t cible = roiadverse >= 0 ? bitcase(roiadverse) : 0;
     s.attaque = f.totalattaque[moi];
     s.defense = f.totaldefense[moi];
     s.entrees = f.totalentrees[moi];
@@ -169,20 +165,15 @@ void sommesdepuisparent(const Plateau& b, bool couleur, Sommes& s, const Feuille
     }
     for (uint64_t r = affectees; r; r &= r - 1) {
         const Piece& p = liste[__builtin_ctzll(r)];
-        if (p.prise || p.couleur != couleur || p.type == ROI) continue;
-        const uint64_t m = masquepiece(b, p);
-        ajoute(s, ennemis, amis, m);
-        s.entrees += static_cast<uint32_t>(comptebits(m));
-        s.reunion |= m;
-        if ((m & cible) && estligne(p.type)) s.ligneparroi = true;
+        if (!p.prise && p.couleur == couleur && p.type != ROI) comptepiece(b, p, s);
     }
     const uint64_t restent = f.membres[moi] & ~affectees;
     for (uint64_t r = zone; r; r &= r - 1) {
         const int sq = __builtin_ctzll(r);
         if (f.controleurs[sq] & restent) s.reunion |= bitcase(sq);
     }
-    if (roiadverse >= 0 && (f.controleurs[roiadverse] & restent & f.lignes)) s.ligneparroi = true;
-    sommesenpassant(b, moi, s, ennemis, amis);
+    if (s.roiadverse >= 0 && (f.controleurs[s.roiadverse] & restent & f.lignes)) s.ligneparroi = true;
+    sommesenpassant(b, moi, s);
 }
 
 // The empty squares next to a side's kings.
@@ -196,14 +187,12 @@ void sommesrois(const Plateau& b, bool couleur, Sommes& s, const Sommes& autre) 
     const int moi = couleur ? 1 : 0;
     const uint64_t rois = b.genre[moi][ROI];
     if (!rois) return;
-    const Valeurs& ennemis = s.ennemis;
-    const Valeurs& amis = s.amis;
     ReachDifferee sansroi(reach(b, !couleur, autre, s.roi));
     ReachDifferee adverse(b, !couleur, -1);
     for (uint64_t r = rois; r; r &= r - 1) {
         const Controle k = controlepiece(b, pieces()[b.occupant[__builtin_ctzll(r)]], sansroi, adverse);
-        ajoute(s, ennemis, amis, k.cases);
-        if (k.doubles) ajoute(s, ennemis, amis, k.doubles);
+        ajoute(s, k.cases);
+        if (k.doubles) ajoute(s, k.doubles);
         s.entrees += static_cast<uint32_t>(k.entrees);
     }
 }
