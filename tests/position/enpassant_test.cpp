@@ -36,43 +36,43 @@ TEST_F(Position, PriseEnPassantTable) {
     using essais::PAS_BOUGE;
     using essais::PAS_DE_PION;
     using essais::PRISE_EN_PASSANT;
-    const Pose blanc5 = {0, true, 5, 5, 2};
-    const Pose noir_double = {0, false, 4, 5, -3}; // black double step at move 3
+    const Pose blanc5 = {PION, true, 5, 5, 2};
+    const Pose noir_double = {PION, false, 4, 5, -3}; // black double step at move 3
     // clang-format off
     const CasEnPassant table[] = {
         {"juste apres le double pas noir", {blanc5, noir_double}, true, 4, coup(5, 5, 4, 6),
          true, PRISE_EN_PASSANT, 3},
         {"un tour trop tard", {blanc5, noir_double}, true, 5, coup(5, 5, 4, 6), false,
          PAS_BOUGE, -1},
-        {"double pas plus recent que le tour (>=, pas ==)", {blanc5, {0, false, 4, 5, -7}},
+        {"double pas plus recent que le tour (>=, pas ==)", {blanc5, {PION, false, 4, 5, -7}},
          true, 4, coup(5, 5, 4, 6), true, PRISE_EN_PASSANT, 3},
-        {"double pas blanc pris le meme tour", {{0, false, 5, 4, 4}, {0, true, 4, 4, -3}},
+        {"double pas blanc pris le meme tour", {{PION, false, 5, 4, 4}, {PION, true, 4, 4, -3}},
          false, 3, coup(5, 4, 4, 3), true, PRISE_EN_PASSANT, 3},
-        {"double pas blanc un tour plus tard", {{0, false, 5, 4, 4}, {0, true, 4, 4, -3}},
+        {"double pas blanc un tour plus tard", {{PION, false, 5, 4, 4}, {PION, true, 4, 4, -3}},
          false, 4, coup(5, 4, 4, 3), false, PAS_BOUGE, -1},
-        {"vers la droite", {{0, true, 3, 5, 2}, {0, false, 4, 5, -3}}, true, 4,
+        {"vers la droite", {{PION, true, 3, 5, 2}, {PION, false, 4, 5, -3}}, true, 4,
          coup(3, 5, 4, 6), true, PRISE_EN_PASSANT, 3},
-        {"pas simples (derniertour positif)", {blanc5, {0, false, 4, 5, 3}}, true, 4,
+        {"pas simples (derniertour positif)", {blanc5, {PION, false, 4, 5, 3}}, true, 4,
          coup(5, 5, 4, 6), false, PAS_BOUGE, -1},
-        {"jamais bouge", {blanc5, {0, false, 4, 5, 0}}, true, 4, coup(5, 5, 4, 6), false,
+        {"jamais bouge", {blanc5, {PION, false, 4, 5, 0}}, true, 4, coup(5, 5, 4, 6), false,
          PAS_BOUGE, -1},
-        {"un cavalier a cote", {blanc5, {1, false, 4, 5, -3}}, true, 4, coup(5, 5, 4, 6), false,
+        {"un cavalier a cote", {blanc5, {CAVALIER, false, 4, 5, -3}}, true, 4, coup(5, 5, 4, 6), false,
          PAS_DE_PION, -1},
-        {"un pion de sa couleur a cote", {blanc5, {0, true, 4, 5, -3}}, true, 4,
+        {"un pion de sa couleur a cote", {blanc5, {PION, true, 4, 5, -3}}, true, 4,
          coup(5, 5, 4, 6), false, PAS_DE_PION, -1},
         {"rien a cote", {blanc5}, true, 4, coup(5, 5, 4, 6), false, PAS_DE_PION, -1},
-        {"le pion voisin deja pris", {blanc5, {0, false, 4, 5, -3, true}}, true, 4,
+        {"le pion voisin deja pris", {blanc5, {PION, false, 4, 5, -3, true}}, true, 4,
          coup(5, 5, 4, 6), false, PAS_DE_PION, -1},
-        {"pion de la colonne 8 vers la colonne 9", {{0, true, 8, 5, 2}}, true, 4,
+        {"pion de la colonne 8 vers la colonne 9", {{PION, true, 8, 5, 2}}, true, 4,
          coup(8, 5, 9, 6), false, PAS_DE_PION, -1},
-        {"une piece autre qu'un pion", {{1, true, 5, 5, 2}, noir_double}, true, 4,
+        {"une piece autre qu'un pion", {{CAVALIER, true, 5, 5, 2}, noir_double}, true, 4,
          coup(5, 5, 4, 6), false, "", -1},
         {"origine vide", {noir_double}, true, 4, coup(5, 5, 4, 6), false, "", -1},
-        {"pion blanc en rangee 4", {{0, true, 5, 4, 2}, {0, false, 4, 4, -3}}, true, 4,
+        {"pion blanc en rangee 4", {{PION, true, 5, 4, 2}, {PION, false, 4, 4, -3}}, true, 4,
          coup(5, 4, 4, 5), false, MAUVAISE_RANGEE, -1},
-        {"pion blanc en rangee 6", {{0, true, 5, 6, 2}, {0, false, 4, 6, -3}}, true, 4,
+        {"pion blanc en rangee 6", {{PION, true, 5, 6, 2}, {PION, false, 4, 6, -3}}, true, 4,
          coup(5, 6, 4, 7), false, MAUVAISE_RANGEE, -1},
-        {"pion noir en rangee 5", {{0, false, 5, 5, 2}, {0, true, 4, 5, -3}}, false, 3,
+        {"pion noir en rangee 5", {{PION, false, 5, 5, 2}, {PION, true, 4, 5, -3}}, false, 3,
          coup(5, 5, 4, 4), false, MAUVAISE_RANGEE, -1},
         {"pas droit", {blanc5, noir_double}, true, 4, coup(5, 5, 5, 6), false,
          PAS_BON_MOUVEMENT, -1},
@@ -84,16 +84,16 @@ TEST_F(Position, PriseEnPassantTable) {
          PAS_BON_MOUVEMENT, -1},
         // trait stands for the mover: rows, direction and the victim's colour
         // follow it, not the moving pawn's own colour.
-        {"pion noir joue avec le trait blanc", {{0, false, 5, 5, 2}, {0, false, 4, 5, -3}},
+        {"pion noir joue avec le trait blanc", {{PION, false, 5, 5, 2}, {PION, false, 4, 5, -3}},
          true, 4, coup(5, 5, 4, 6), true, PRISE_EN_PASSANT, 3},
-        {"destination occupee non examinee", {blanc5, noir_double, {3, false, 4, 6, 2}}, true,
+        {"destination occupee non examinee", {blanc5, noir_double, {TOUR, false, 4, 6, 2}}, true,
          4, coup(5, 5, 4, 6), true, PRISE_EN_PASSANT, 3},
     };
     // clang-format on
     for (const auto& cas : table) {
         SetUp();
-        pose(5, true, 1, 1, 3);
-        pose(5, false, 8, 8, 3);
+        pose(ROI, true, 1, 1, 3);
+        pose(ROI, false, 8, 8, 3);
         for (const Pose& p : cas.poses)
             pose(p.type, p.couleur, p.c, p.r, p.dt, p.prise);
         partie().trait = cas.trait;
@@ -120,10 +120,10 @@ TEST_F(Position, PriseEnPassantTable) {
 }
 
 TEST_F(Position, LeTraitDonneEnArgumentPasCeluiDeLaPartie) {
-    pose(5, true, 1, 1, 3);
-    pose(5, false, 8, 8, 3);
-    pose(0, true, 5, 5, 2);
-    pose(0, false, 4, 5, -3);
+    pose(ROI, true, 1, 1, 3);
+    pose(ROI, false, 8, 8, 3);
+    pose(PION, true, 5, 5, 2);
+    pose(PION, false, 4, 5, -3);
     partie().tour = 4;
     partie().trait = false;
     Piece* v = nullptr;

@@ -81,8 +81,10 @@ TEST_F(Position, PlacepiecesOrdreFixe) {
         const int pions = blanc ? 2 : 7;
         const int fond = blanc ? 1 : 8;
         for (int c = 1; c <= 8; ++c)
-            attendues.push_back({base + c - 1, 0, blanc, c, pions});
-        const int suite[][2] = {{3, 1}, {3, 8}, {1, 2}, {1, 7}, {2, 3}, {2, 6}, {4, 4}, {5, 5}};
+            attendues.push_back({base + c - 1, PION, blanc, c, pions});
+        // type, column
+        const int suite[][2] = {{TOUR, 1}, {TOUR, 8}, {CAVALIER, 2}, {CAVALIER, 7},
+                                {FOU, 3},  {FOU, 6},  {REINE, 4},    {ROI, 5}};
         for (int i = 0; i < 8; ++i)
             attendues.push_back({base + 8 + i, suite[i][0], blanc, suite[i][1], fond});
     }
@@ -108,7 +110,7 @@ TEST_F(Position, PlacepiecesBlancVideNoirAjoute) {
     placepieces(false);
     ASSERT_EQ(pieces().size(), 48u);
     EXPECT_FALSE(pieces()[47].couleur);
-    EXPECT_EQ(pieces()[47].type, 5);
+    EXPECT_EQ(pieces()[47].type, ROI);
 }
 
 TEST_F(Position, RestaurerLaListeGardeLesAdresses) {

@@ -49,40 +49,40 @@ TEST_F(Position, DepartCoupsEtCasesControlees) {
     }
 }
 
-const V ROOK_D4 = {{3, 4}, {2, 4}, {1, 4}, {4, 3}, {4, 2}, {4, 1}, {5, 4},
+const V TOUR_D4 = {{3, 4}, {2, 4}, {1, 4}, {4, 3}, {4, 2}, {4, 1}, {5, 4},
                    {6, 4}, {7, 4}, {8, 4}, {4, 5}, {4, 6}, {4, 7}, {4, 8}};
-const V BISHOP_D4 = {{3, 5}, {2, 6}, {1, 7}, {3, 3}, {2, 2}, {1, 1}, {5, 3},
+const V FOU_D4 = {{3, 5}, {2, 6}, {1, 7}, {3, 3}, {2, 2}, {1, 1}, {5, 3},
                      {6, 2}, {7, 1}, {5, 5}, {6, 6}, {7, 7}, {8, 8}};
-const V KNIGHT_D4 = {{2, 5}, {3, 2}, {6, 3}, {5, 6}, {3, 6}, {2, 3}, {5, 2}, {6, 5}};
+const V CAVALIER_D4 = {{2, 5}, {3, 2}, {6, 3}, {5, 6}, {3, 6}, {2, 3}, {5, 2}, {6, 5}};
 
 TEST_F(Position, PieceSeuleEnD4) {
-    pose(5, true, 8, 1, 4);
-    pose(5, false, 1, 8, 4);
-    const int i = pose(0, true, 4, 4);
-    V reine = ROOK_D4;
-    reine.insert(reine.end(), BISHOP_D4.begin(), BISHOP_D4.end());
+    pose(ROI, true, 8, 1, 4);
+    pose(ROI, false, 1, 8, 4);
+    const int i = pose(PION, true, 4, 4);
+    V reine = TOUR_D4;
+    reine.insert(reine.end(), FOU_D4.begin(), FOU_D4.end());
     struct {
         int type;
         V liste;
-    } cas[] = {{3, ROOK_D4}, {2, BISHOP_D4}, {1, KNIGHT_D4}, {4, reine}};
+    } cas[] = {{TOUR, TOUR_D4}, {FOU, FOU_D4}, {CAVALIER, CAVALIER_D4}, {REINE, reine}};
     for (const auto& c : cas) {
         en(i).type = c.type;
         for (bool atteintes : {false, true})
             EXPECT_EQ(cases(coupspiece(en(i), atteintes)), c.liste)
                 << "type " << c.type << " atteintes " << atteintes;
     }
-    en(i).type = 3;
-    EXPECT_EQ(cases(coupstour(en(i), false)), ROOK_D4);
-    EXPECT_EQ(cases(coupslignes(en(i), true, true)), ROOK_D4);
-    EXPECT_EQ(cases(coupsfou(en(i), false)), BISHOP_D4);
-    EXPECT_EQ(cases(coupslignes(en(i), false, false)), BISHOP_D4);
-    EXPECT_EQ(cases(coupscavalier(en(i), true)), KNIGHT_D4);
+    en(i).type = TOUR;
+    EXPECT_EQ(cases(coupstour(en(i), false)), TOUR_D4);
+    EXPECT_EQ(cases(coupslignes(en(i), true, true)), TOUR_D4);
+    EXPECT_EQ(cases(coupsfou(en(i), false)), FOU_D4);
+    EXPECT_EQ(cases(coupslignes(en(i), false, false)), FOU_D4);
+    EXPECT_EQ(cases(coupscavalier(en(i), true)), CAVALIER_D4);
     EXPECT_EQ(cases(coupsreine(en(i), false)), reine);
 }
 
 TEST_F(Position, TypeInconnuJoueCommeUnPion) {
-    pose(5, true, 8, 1, 4);
-    pose(5, false, 1, 8, 4);
+    pose(ROI, true, 8, 1, 4);
+    pose(ROI, false, 1, 8, 4);
     const int i = pose(7, true, 4, 4);
     EXPECT_EQ(cases(coupspiece(en(i), false)), (V{{4, 5}}));
     EXPECT_EQ(cases(coupspiece(en(i), true)), (V{{3, 5}, {5, 5}}));
@@ -92,8 +92,8 @@ TEST_F(Position, TypeInconnuJoueCommeUnPion) {
 }
 
 TEST_F(Position, PiecePriseSansListe) {
-    pose(5, true, 8, 1, 4);
-    pose(5, false, 1, 8, 4);
+    pose(ROI, true, 8, 1, 4);
+    pose(ROI, false, 1, 8, 4);
     for (int type = 0; type <= 5; ++type) {
         const int i = pose(type, true, 4, 4, 0, true);
         EXPECT_TRUE(coupspiece(en(i), false).empty()) << type;
@@ -103,12 +103,12 @@ TEST_F(Position, PiecePriseSansListe) {
 }
 
 TEST_F(Position, LigneArreteeParLaPremierePieceOccupee) {
-    pose(5, true, 8, 1, 4);
-    pose(5, false, 1, 8, 4);
-    const int tour = pose(3, true, 4, 4);
-    pose(0, true, 4, 6);  // own pawn ahead
-    pose(1, false, 6, 4); // enemy knight to the right
-    pose(2, false, 4, 2); // enemy bishop below
+    pose(ROI, true, 8, 1, 4);
+    pose(ROI, false, 1, 8, 4);
+    const int tour = pose(TOUR, true, 4, 4);
+    pose(PION, true, 4, 6);  // own pawn ahead
+    pose(CAVALIER, false, 6, 4); // enemy knight to the right
+    pose(FOU, false, 4, 2); // enemy bishop below
     EXPECT_EQ(cases(coupspiece(en(tour), false)),
               (V{{3, 4}, {2, 4}, {1, 4}, {4, 3}, {4, 2}, {5, 4}, {6, 4}, {4, 5}}));
     EXPECT_EQ(cases(coupspiece(en(tour), true)),
@@ -118,41 +118,41 @@ TEST_F(Position, LigneArreteeParLaPremierePieceOccupee) {
 TEST_F(Position, DeuxPiecesSurUneCaseLaPremiereCompte) {
     // A hand-edited saved game can put two pieces on one square: the first in
     // list order is the occupant, for the generators as for the queries.
-    pose(5, true, 8, 1, 4);
-    pose(5, false, 8, 8, 4);
-    const int tour = pose(3, true, 4, 4);
-    pose(0, true, 4, 6);
-    pose(1, false, 4, 6);
-    pose(1, false, 4, 2);
-    pose(0, true, 4, 2);
+    pose(ROI, true, 8, 1, 4);
+    pose(ROI, false, 8, 8, 4);
+    const int tour = pose(TOUR, true, 4, 4);
+    pose(PION, true, 4, 6);
+    pose(CAVALIER, false, 4, 6);
+    pose(CAVALIER, false, 4, 2);
+    pose(PION, true, 4, 2);
     EXPECT_EQ(cases(destinations(en(tour))),
               (V{{3, 4}, {2, 4}, {1, 4}, {4, 3}, {4, 2}, {5, 4}, {6, 4}, {7, 4}, {8, 4}, {4, 5}}));
 }
 
 TEST_F(Position, CavalierPrisesEtCasesPropres) {
-    pose(5, true, 8, 1, 4);
-    pose(5, false, 8, 8, 4);
-    const int c = pose(1, true, 4, 4);
-    pose(0, false, 3, 2); // enemy on jump 2
-    pose(0, true, 5, 6);  // own on jump 4
+    pose(ROI, true, 8, 1, 4);
+    pose(ROI, false, 8, 8, 4);
+    const int c = pose(CAVALIER, true, 4, 4);
+    pose(PION, false, 3, 2); // enemy on jump 2
+    pose(PION, true, 5, 6);  // own on jump 4
     EXPECT_EQ(cases(coupspiece(en(c), false)),
               (V{{2, 5}, {3, 2}, {6, 3}, {3, 6}, {2, 3}, {5, 2}, {6, 5}}));
-    EXPECT_EQ(cases(coupspiece(en(c), true)), KNIGHT_D4);
+    EXPECT_EQ(cases(coupspiece(en(c), true)), CAVALIER_D4);
 }
 
 TEST_F(Position, PionAvances) {
-    pose(5, true, 8, 1, 4);
-    pose(5, false, 8, 8, 4);
-    const int blanc = pose(0, true, 5, 2);
+    pose(ROI, true, 8, 1, 4);
+    pose(ROI, false, 8, 8, 4);
+    const int blanc = pose(PION, true, 5, 2);
     // (5,4) occupied: only the single step.
-    const int bouchon = pose(1, true, 5, 4);
+    const int bouchon = pose(CAVALIER, true, 5, 4);
     EXPECT_EQ(cases(destinations(en(blanc))), (V{{5, 3}}));
     // (5,3) occupied: nothing, not even the double step.
     en(bouchon).position = Case(5, 3);
     EXPECT_TRUE(destinations(en(blanc)).empty());
     EXPECT_EQ(cases(coupspiece(en(blanc), true)), (V{{4, 3}, {6, 3}}));
     // A black pawn on its home row with the two squares ahead empty.
-    const int noir = pose(0, false, 4, 7);
+    const int noir = pose(PION, false, 4, 7);
     EXPECT_EQ(cases(destinations(en(noir))), (V{{4, 6}, {4, 5}}));
     // The double step is only from the home row, even if the pawn never moved.
     en(noir).position = Case(4, 6);
@@ -160,28 +160,28 @@ TEST_F(Position, PionAvances) {
 }
 
 TEST_F(Position, PionPrisesAvantAvances) {
-    pose(5, true, 8, 1, 4);
-    pose(5, false, 8, 8, 4);
-    const int p = pose(0, true, 5, 2);
-    pose(2, false, 4, 3);
-    pose(3, false, 6, 3);
+    pose(ROI, true, 8, 1, 4);
+    pose(ROI, false, 8, 8, 4);
+    const int p = pose(PION, true, 5, 2);
+    pose(FOU, false, 4, 3);
+    pose(TOUR, false, 6, 3);
     EXPECT_EQ(cases(destinations(en(p))), (V{{4, 3}, {6, 3}, {5, 3}, {5, 4}}));
     // Own pieces on the diagonals: not destinations, still controlled.
-    const int q = pose(0, true, 2, 3);
-    pose(1, true, 1, 4);
-    pose(1, true, 3, 4);
+    const int q = pose(PION, true, 2, 3);
+    pose(CAVALIER, true, 1, 4);
+    pose(CAVALIER, true, 3, 4);
     EXPECT_EQ(cases(destinations(en(q))), (V{{2, 4}}));
     EXPECT_EQ(cases(coupspiece(en(q), true)), (V{{1, 4}, {3, 4}}));
     // The controlled diagonals stop at the board's edge.
-    const int bord = pose(0, false, 8, 6);
+    const int bord = pose(PION, false, 8, 6);
     EXPECT_EQ(cases(coupspiece(en(bord), true)), (V{{7, 5}}));
 }
 
 TEST_F(Position, PionEnPassantUnCote) {
-    pose(5, true, 8, 1, 4);
-    pose(5, false, 8, 8, 4);
-    const int p = pose(0, true, 1, 5, 2);
-    pose(0, false, 2, 5, -3); // double step at move 3
+    pose(ROI, true, 8, 1, 4);
+    pose(ROI, false, 8, 8, 4);
+    const int p = pose(PION, true, 1, 5, 2);
+    pose(PION, false, 2, 5, -3); // double step at move 3
     partie().tour = 4;
     EXPECT_EQ(cases(destinations(en(p))), (V{{1, 6}, {2, 6}}));
     EXPECT_EQ(cases(coupspiece(en(p), true)), (V{{2, 6}, {2, 6}}));
@@ -192,30 +192,30 @@ TEST_F(Position, PionEnPassantUnCote) {
 }
 
 TEST_F(Position, PionEnPassantDroiteAvantGauche) {
-    pose(5, true, 8, 1, 4);
-    pose(5, false, 8, 8, 4);
-    const int p = pose(0, true, 2, 5, 2);
-    pose(0, false, 1, 5, -3);
-    pose(0, false, 3, 5, -3);
+    pose(ROI, true, 8, 1, 4);
+    pose(ROI, false, 8, 8, 4);
+    const int p = pose(PION, true, 2, 5, 2);
+    pose(PION, false, 1, 5, -3);
+    pose(PION, false, 3, 5, -3);
     partie().tour = 4;
     EXPECT_EQ(cases(destinations(en(p))), (V{{2, 6}, {3, 6}, {1, 6}}));
     EXPECT_EQ(cases(coupspiece(en(p), true)), (V{{1, 6}, {3, 6}, {3, 6}, {1, 6}}));
 }
 
 TEST_F(Position, PionEnPassantColonneH) {
-    pose(5, true, 1, 1, 4);
-    pose(5, false, 1, 8, 4);
-    const int p = pose(0, true, 8, 5, 2);
-    pose(0, false, 7, 5, -3);
+    pose(ROI, true, 1, 1, 4);
+    pose(ROI, false, 1, 8, 4);
+    const int p = pose(PION, true, 8, 5, 2);
+    pose(PION, false, 7, 5, -3);
     partie().tour = 4;
     EXPECT_EQ(cases(destinations(en(p))), (V{{8, 6}, {7, 6}}));
 }
 
 TEST_F(Position, PionNoirEnPassantLeMemeTour) {
-    pose(5, true, 8, 1, 4);
-    pose(5, false, 8, 8, 4);
-    const int p = pose(0, false, 4, 4, 2);
-    pose(0, true, 5, 4, -3); // white double step at move 3
+    pose(ROI, true, 8, 1, 4);
+    pose(ROI, false, 8, 8, 4);
+    const int p = pose(PION, false, 4, 4, 2);
+    pose(PION, true, 5, 4, -3); // white double step at move 3
     partie().tour = 3;
     partie().trait = false;
     EXPECT_EQ(cases(destinations(en(p))), (V{{4, 3}, {5, 3}}));
@@ -224,8 +224,8 @@ TEST_F(Position, PionNoirEnPassantLeMemeTour) {
 }
 
 TEST_F(Position, RoiSeulHuitVoisinsDansLOrdre) {
-    const int r = pose(5, true, 4, 4, 3);
-    pose(5, false, 8, 8, 3);
+    const int r = pose(ROI, true, 4, 4, 3);
+    pose(ROI, false, 8, 8, 3);
     const V attendu = {{3, 3}, {3, 4}, {3, 5}, {4, 3}, {4, 5}, {5, 3}, {5, 4}, {5, 5}};
     EXPECT_EQ(cases(coupsroi(en(r), false)), attendu);
     EXPECT_EQ(cases(coupsroi(en(r), true)), attendu);
@@ -233,26 +233,26 @@ TEST_F(Position, RoiSeulHuitVoisinsDansLOrdre) {
 
 TEST_F(Position, RoiEviteLaLigneQuiLeTraverse) {
     // The rook's line counts beyond the king's own square: (6,1) is refused too.
-    const int r = pose(5, true, 5, 1, 3);
-    pose(3, false, 1, 1, 3);
-    pose(5, false, 8, 8, 3);
+    const int r = pose(ROI, true, 5, 1, 3);
+    pose(TOUR, false, 1, 1, 3);
+    pose(ROI, false, 8, 8, 3);
     EXPECT_EQ(cases(destinations(en(r))), (V{{4, 2}, {5, 2}, {6, 2}}));
     EXPECT_EQ(cases(coupsroi(en(r), true)), (V{{4, 2}, {5, 2}, {6, 2}}));
 }
 
 TEST_F(Position, RoiPrendUnePieceDefendue) {
-    const int r = pose(5, true, 5, 1, 3);
-    pose(1, false, 5, 2);    // knight next to the king
-    pose(3, false, 5, 8, 3); // defends it down the column
-    pose(5, false, 1, 8, 3);
+    const int r = pose(ROI, true, 5, 1, 3);
+    pose(CAVALIER, false, 5, 2);    // knight next to the king
+    pose(TOUR, false, 5, 8, 3); // defends it down the column
+    pose(ROI, false, 1, 8, 3);
     EXPECT_EQ(cases(destinations(en(r))), (V{{4, 1}, {4, 2}, {5, 2}, {6, 1}, {6, 2}}));
 }
 
 TEST_F(Position, RoiListeSesRoquesDameAvantRoi) {
-    const int r = pose(5, true, 5, 1);
-    pose(3, true, 1, 1);
-    pose(3, true, 8, 1);
-    pose(5, false, 5, 8, 2);
+    const int r = pose(ROI, true, 5, 1);
+    pose(TOUR, true, 1, 1);
+    pose(TOUR, true, 8, 1);
+    pose(ROI, false, 5, 8, 2);
     const V pas = {{4, 1}, {4, 2}, {5, 2}, {6, 1}, {6, 2}};
     V avecroques = pas;
     avecroques.push_back(Case(3, 1));
@@ -268,10 +268,10 @@ TEST_F(Position, RoiDansUnePorteeVoitLesCasesSansMenace) {
     // the king avoids (6,1) and (6,2) and may not castle through (6,1); as part
     // of white's reach its own reach query is nested and sees nothing, so every
     // neighbour and the castling square count as controlled.
-    const int r = pose(5, true, 5, 1);
-    pose(3, true, 8, 1);
-    pose(5, false, 1, 8, 5);
-    pose(3, false, 6, 8, 5);
+    const int r = pose(ROI, true, 5, 1);
+    pose(TOUR, true, 8, 1);
+    pose(ROI, false, 1, 8, 5);
+    pose(TOUR, false, 6, 8, 5);
     EXPECT_EQ(cases(destinations(en(r))), (V{{4, 1}, {4, 2}, {5, 2}}));
     EXPECT_EQ(cases(coupsroi(en(r), true)), (V{{4, 1}, {4, 2}, {5, 2}}));
     // clang-format off
@@ -283,8 +283,8 @@ TEST_F(Position, RoiDansUnePorteeVoitLesCasesSansMenace) {
 }
 
 TEST_F(Position, AjoutepriseEtAjoutediagonales) {
-    pose(1, false, 3, 3);
-    pose(1, true, 5, 3);
+    pose(CAVALIER, false, 3, 3);
+    pose(CAVALIER, true, 5, 3);
     struct {
         bool couleur;
         bool atteintes;
@@ -325,12 +325,12 @@ TEST_F(Position, AjoutepriseEtAjoutediagonales) {
 }
 
 TEST_F(Position, MenacesEtProtegees) {
-    const int tour = pose(3, true, 4, 4);
-    pose(5, true, 8, 1, 3);
-    const int cav = pose(1, false, 4, 6);
-    const int pion = pose(0, true, 6, 4);
-    const int roi = pose(5, false, 1, 4, 3);
-    pose(3, false, 4, 2);
+    const int tour = pose(TOUR, true, 4, 4);
+    pose(ROI, true, 8, 1, 3);
+    const int cav = pose(CAVALIER, false, 4, 6);
+    const int pion = pose(PION, true, 6, 4);
+    const int roi = pose(ROI, false, 1, 4, 3);
+    pose(TOUR, false, 4, 2);
     auto m = essais::copies(menaces(en(tour)));
     ASSERT_EQ(m.size(), 3u); // the king is among the attacked
     EXPECT_TRUE(essais::memesvaleurs(m[0], en(roi)));
@@ -346,10 +346,10 @@ TEST_F(Position, MenacesEtProtegees) {
 }
 
 TEST_F(Position, MenacesDuPionEnDiagonaleSeulement) {
-    const int p = pose(0, true, 4, 4);
-    pose(0, false, 4, 5); // ahead: not attacked
-    const int cav = pose(1, false, 5, 5);
-    pose(0, true, 3, 5); // own on the other diagonal
+    const int p = pose(PION, true, 4, 4);
+    pose(PION, false, 4, 5); // ahead: not attacked
+    const int cav = pose(CAVALIER, false, 5, 5);
+    pose(PION, true, 3, 5); // own on the other diagonal
     auto m = essais::copies(menaces(en(p)));
     ASSERT_EQ(m.size(), 1u);
     EXPECT_TRUE(essais::memesvaleurs(m[0], en(cav)));

@@ -48,18 +48,18 @@ TEST_F(Position, JouePasSimple) {
 }
 
 TEST_F(Position, JouePromotions) {
-    pose(5, true, 5, 1, 2);
-    pose(5, false, 5, 8, 2);
-    const int a7 = pose(0, true, 1, 7, 5);
-    const int b7 = pose(0, true, 2, 7, 5);
-    const int tour = pose(3, false, 1, 8);
-    const int noir = pose(0, false, 3, 2, 5);
+    pose(ROI, true, 5, 1, 2);
+    pose(ROI, false, 5, 8, 2);
+    const int a7 = pose(PION, true, 1, 7, 5);
+    const int b7 = pose(PION, true, 2, 7, 5);
+    const int tour = pose(TOUR, false, 1, 8);
+    const int noir = pose(PION, false, 3, 2, 5);
     partie().tour = 9;
     std::string m;
 
     EXPECT_EQ(joue(coup(2, 7, 1, 8), m), 0); // takes the rook as it promotes
     EXPECT_EQ(m, essais::PION_A_DAME);
-    EXPECT_EQ(en(b7).type, 4);
+    EXPECT_EQ(en(b7).type, REINE);
     EXPECT_TRUE(en(b7).position == Case(1, 8));
     EXPECT_EQ(en(b7).derniertour, 9);
     EXPECT_TRUE(en(tour).prise);
@@ -69,20 +69,20 @@ TEST_F(Position, JouePromotions) {
     en(tour).position = Case(7, 7);
     EXPECT_EQ(joue(coup(1, 7, 2, 8), m), 0);
     EXPECT_EQ(m, essais::PION_A_DAME);
-    EXPECT_EQ(en(a7).type, 4);
+    EXPECT_EQ(en(a7).type, REINE);
 
     partie().trait = false;
     EXPECT_EQ(joue(coup(3, 2, 3, 1), m), 0);
     EXPECT_EQ(m, essais::PION_A_DAME);
-    EXPECT_EQ(en(noir).type, 4);
+    EXPECT_EQ(en(noir).type, REINE);
     EXPECT_TRUE(en(noir).position == Case(3, 1));
 }
 
 TEST_F(Position, JoueEnPassantApresLeDoublePas) {
-    pose(5, true, 5, 1, 2);
-    pose(5, false, 5, 8, 2);
-    const int blanc = pose(0, true, 5, 5, 2);
-    const int noir = pose(0, false, 4, 7);
+    pose(ROI, true, 5, 1, 2);
+    pose(ROI, false, 5, 8, 2);
+    const int blanc = pose(PION, true, 5, 5, 2);
+    const int noir = pose(PION, false, 4, 7);
     std::string m;
     partie().trait = false;
     partie().tour = 3;
@@ -100,10 +100,10 @@ TEST_F(Position, JoueEnPassantApresLeDoublePas) {
 }
 
 TEST_F(Position, JoueEnPassantRefuseDevientUnPasOrdinaire) {
-    pose(5, true, 5, 1, 2);
-    pose(5, false, 5, 8, 2);
-    const int blanc = pose(0, true, 5, 5, 2);
-    const int noir = pose(0, false, 4, 5, -3);
+    pose(ROI, true, 5, 1, 2);
+    pose(ROI, false, 5, 8, 2);
+    const int blanc = pose(PION, true, 5, 5, 2);
+    const int noir = pose(PION, false, 4, 5, -3);
     partie().tour = 5; // one move too late
     std::string m = "xyz";
     EXPECT_EQ(joue(coup(5, 5, 4, 6), m), 0);
@@ -114,14 +114,14 @@ TEST_F(Position, JoueEnPassantRefuseDevientUnPasOrdinaire) {
 }
 
 TEST_F(Position, JoueRoques) {
-    const int roi = pose(5, true, 5, 1);
-    pose(3, true, 1, 1);
-    const int h1 = pose(3, true, 8, 1);
-    const int roinoir = pose(5, false, 5, 8);
-    const int a8 = pose(3, false, 1, 8);
-    pose(3, false, 8, 8);
-    pose(0, true, 1, 2); // close the a- and h-files between the rooks
-    pose(0, true, 8, 2);
+    const int roi = pose(ROI, true, 5, 1);
+    pose(TOUR, true, 1, 1);
+    const int h1 = pose(TOUR, true, 8, 1);
+    const int roinoir = pose(ROI, false, 5, 8);
+    const int a8 = pose(TOUR, false, 1, 8);
+    pose(TOUR, false, 8, 8);
+    pose(PION, true, 1, 2); // close the a- and h-files between the rooks
+    pose(PION, true, 8, 2);
     partie().tour = 7;
     std::string m;
     EXPECT_EQ(joue(coup(5, 1, 7, 1), m), 0);
@@ -144,9 +144,9 @@ TEST_F(Position, JoueRoques) {
 }
 
 TEST_F(Position, JoueRoqueRefuseDevientUnPasDeRoi) {
-    const int roi = pose(5, true, 5, 1, 2); // has moved
-    const int h1 = pose(3, true, 8, 1);
-    pose(5, false, 5, 8, 2);
+    const int roi = pose(ROI, true, 5, 1, 2); // has moved
+    const int h1 = pose(TOUR, true, 8, 1);
+    pose(ROI, false, 5, 8, 2);
     partie().tour = 7;
     std::string m = "xyz";
     EXPECT_EQ(joue(coup(5, 1, 7, 1), m), 0);
@@ -158,9 +158,9 @@ TEST_F(Position, JoueRoqueRefuseDevientUnPasDeRoi) {
 }
 
 TEST_F(Position, JouePasDeRoiOrdinaire) {
-    const int roi = pose(5, true, 5, 1);
-    pose(3, true, 8, 1);
-    pose(5, false, 5, 8, 2);
+    const int roi = pose(ROI, true, 5, 1);
+    pose(TOUR, true, 8, 1);
+    pose(ROI, false, 5, 8, 2);
     partie().tour = 2;
     std::string m = "xyz";
     EXPECT_EQ(joue(coup(5, 1, 6, 1), m), 0);
@@ -210,9 +210,9 @@ TEST_F(Position, CoupvalideAccepteSansRienChanger) {
 }
 
 TEST_F(Position, CoupvalideRoqueAccepteNeLeJouePas) {
-    const int roi = pose(5, true, 5, 1);
-    const int h1 = pose(3, true, 8, 1);
-    pose(5, false, 5, 8, 2);
+    const int roi = pose(ROI, true, 5, 1);
+    const int h1 = pose(TOUR, true, 8, 1);
+    pose(ROI, false, 5, 8, 2);
     partie().tour = 4;
     EXPECT_TRUE(coupvalide(coup(5, 1, 7, 1)));
     EXPECT_EQ(partie().roqueblancs, -10);
@@ -248,17 +248,17 @@ TEST_F(Position, CoupvalideRefusUneLigneEtRienNeChange) {
         if (cas.montage == DEPART) {
             depart();
         } else if (cas.montage == CLOUAGE) {
-            pose(5, true, 5, 1, 2);
-            pose(2, true, 5, 2, 2);  // pinned on the e-file
-            pose(3, false, 5, 8, 2); // pins it
-            pose(5, false, 1, 8, 2);
-            pose(1, false, 6, 2, 2); // next to the king, defended by the rook beside it
-            pose(3, false, 8, 2, 2);
+            pose(ROI, true, 5, 1, 2);
+            pose(FOU, true, 5, 2, 2);  // pinned on the e-file
+            pose(TOUR, false, 5, 8, 2); // pins it
+            pose(ROI, false, 1, 8, 2);
+            pose(CAVALIER, false, 6, 2, 2); // next to the king, defended by the rook beside it
+            pose(TOUR, false, 8, 2, 2);
         } else {
-            pose(5, true, 5, 1, 2);
-            pose(3, false, 5, 8, 2); // gives check
-            pose(5, false, 1, 8, 2);
-            pose(0, true, 1, 2);
+            pose(ROI, true, 5, 1, 2);
+            pose(TOUR, false, 5, 8, 2); // gives check
+            pose(ROI, false, 1, 8, 2);
+            pose(PION, true, 1, 2);
         }
         partie().trait = cas.trait;
         partie().tour = 5;
@@ -276,10 +276,10 @@ TEST_F(Position, CoupvalideRefusUneLigneEtRienNeChange) {
 }
 
 TEST_F(Position, CoupvalidePrendreLaPieceQuiFaitEchec) {
-    pose(5, true, 5, 1, 2);
-    pose(5, false, 1, 8, 2);
-    pose(1, false, 4, 3, 2); // gives check
-    pose(0, true, 3, 2, 2);
+    pose(ROI, true, 5, 1, 2);
+    pose(ROI, false, 1, 8, 2);
+    pose(CAVALIER, false, 4, 3, 2); // gives check
+    pose(PION, true, 3, 2, 2);
     partie().tour = 5;
     EXPECT_TRUE(coupvalide(coup(3, 2, 4, 3)));
     EXPECT_EQ(console_lue(), "");
@@ -287,11 +287,11 @@ TEST_F(Position, CoupvalidePrendreLaPieceQuiFaitEchec) {
 
 TEST_F(Position, CoupvalideEnPassantQuiDecouvreLeRoi) {
     // Both pawns leave the fifth row: the rook then reaches the king.
-    pose(5, true, 1, 5, 2);
-    pose(0, true, 2, 5, 2);
-    pose(0, false, 3, 5, -3);
-    pose(3, false, 8, 5, 2);
-    pose(5, false, 8, 8, 2);
+    pose(ROI, true, 1, 5, 2);
+    pose(PION, true, 2, 5, 2);
+    pose(PION, false, 3, 5, -3);
+    pose(TOUR, false, 8, 5, 2);
+    pose(ROI, false, 8, 8, 2);
     partie().tour = 4;
     EXPECT_FALSE(coupvalide(coup(2, 5, 3, 6)));
     EXPECT_EQ(console_lue(), "Mouvement impossible\n");

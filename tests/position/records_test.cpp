@@ -178,7 +178,7 @@ Piece piece(int type, bool couleur, bool prise, int dt, int c, int r) {
 
 TEST(Piece, ValeursParDefaut) {
     const Piece p;
-    EXPECT_EQ(p.type, 0);
+    EXPECT_EQ(p.type, PION);
     EXPECT_TRUE(p.couleur);
     EXPECT_FALSE(p.prise);
     EXPECT_EQ(p.derniertour, 0);
@@ -186,19 +186,19 @@ TEST(Piece, ValeursParDefaut) {
 }
 
 TEST(Piece, EgaliteIgnoreDerniertourSeulement) {
-    const Piece base = piece(2, false, false, 4, 3, 6);
+    const Piece base = piece(FOU, false, false, 4, 3, 6);
     struct {
         const char* quoi;
         Piece autre;
         bool egal;
     } cas[] = {
         {"identique", base, true},
-        {"derniertour", piece(2, false, false, -9, 3, 6), true},
-        {"type", piece(3, false, false, 4, 3, 6), false},
-        {"couleur", piece(2, true, false, 4, 3, 6), false},
-        {"prise", piece(2, false, true, 4, 3, 6), false},
-        {"colonne", piece(2, false, false, 4, 4, 6), false},
-        {"rangee", piece(2, false, false, 4, 3, 5), false},
+        {"derniertour", piece(FOU, false, false, -9, 3, 6), true},
+        {"type", piece(TOUR, false, false, 4, 3, 6), false},
+        {"couleur", piece(FOU, true, false, 4, 3, 6), false},
+        {"prise", piece(FOU, false, true, 4, 3, 6), false},
+        {"colonne", piece(FOU, false, false, 4, 4, 6), false},
+        {"rangee", piece(FOU, false, false, 4, 3, 5), false},
     };
     for (const auto& c : cas) {
         EXPECT_EQ(base == c.autre, c.egal) << c.quoi;
@@ -207,7 +207,7 @@ TEST(Piece, EgaliteIgnoreDerniertourSeulement) {
 }
 
 TEST(Piece, CopieGardeTousLesChamps) {
-    const Piece p = piece(4, false, true, -7, 2, 5);
+    const Piece p = piece(REINE, false, true, -7, 2, 5);
     Piece copie(p);
     Piece affecte;
     affecte = p;

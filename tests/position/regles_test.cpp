@@ -24,9 +24,9 @@ TEST_F(Position, PorteeCoteSansPiece) {
 }
 
 TEST_F(Position, PorteeDansLOrdreDesPiecesAvecDoublons) {
-    pose(3, true, 1, 1, 2);
-    pose(1, true, 3, 2, 2);
-    pose(0, false, 8, 8, 2);
+    pose(TOUR, true, 1, 1, 2);
+    pose(CAVALIER, true, 3, 2, 2);
+    pose(PION, false, 8, 8, 2);
     // clang-format off
     const V attendu = {
         // rook: rightward, then upward
@@ -42,9 +42,9 @@ TEST_F(Position, PorteeDansLOrdreDesPiecesAvecDoublons) {
 }
 
 TEST_F(Position, PorteeSansRoiTraverseLeRoiCache) {
-    pose(3, true, 1, 4, 2);
-    pose(5, true, 8, 1, 2);
-    const int roi = pose(5, false, 4, 4, 2);
+    pose(TOUR, true, 1, 4, 2);
+    pose(ROI, true, 8, 1, 2);
+    const int roi = pose(ROI, false, 4, 4, 2);
     const V tour_gauche_bas = {{1, 3}, {1, 2}, {1, 1}};
     const V tour_haut = {{1, 5}, {1, 6}, {1, 7}, {1, 8}};
     const V roi_blanc = {{7, 1}, {7, 2}, {8, 2}};
@@ -68,9 +68,9 @@ TEST_F(Position, PorteeSansRoiTraverseLeRoiCache) {
 TEST_F(Position, PorteeSansRoiNeCacheQueLeRoiAdverse) {
     // With sansroi the king hidden is the other colour's, never the side's own:
     // the rook's row still stops on its own king.
-    pose(3, true, 1, 1, 2);
-    pose(5, true, 4, 1, 2);
-    pose(5, false, 8, 8, 2);
+    pose(TOUR, true, 1, 1, 2);
+    pose(ROI, true, 4, 1, 2);
+    pose(ROI, false, 8, 8, 2);
     // clang-format off
     EXPECT_EQ(cases(casesatteintes(true, true)),
               (V{{2, 1}, {3, 1}, {4, 1},                                 // rook: rightward
@@ -80,8 +80,8 @@ TEST_F(Position, PorteeSansRoiNeCacheQueLeRoiAdverse) {
 }
 
 TEST_F(Position, PorteeImbriqueeVideEtNeCacheRien) {
-    pose(3, true, 1, 4, 2);
-    const int roi = pose(5, false, 4, 4, 2);
+    pose(TOUR, true, 1, 4, 2);
+    const int roi = pose(ROI, false, 4, 4, 2);
     gardeatteintes = 1; // as if a reach computation were running
     EXPECT_TRUE(casesatteintes(true, true).empty());
     EXPECT_TRUE(casesatteintes(true, false).empty());
@@ -92,12 +92,12 @@ TEST_F(Position, PorteeImbriqueeVideEtNeCacheRien) {
 }
 
 TEST_F(Position, Enechec) {
-    pose(5, true, 5, 1, 2);
-    const int tour = pose(3, false, 5, 8, 2);
-    const int roinoir = pose(5, false, 1, 8, 2);
+    pose(ROI, true, 5, 1, 2);
+    const int tour = pose(TOUR, false, 5, 8, 2);
+    const int roinoir = pose(ROI, false, 1, 8, 2);
     EXPECT_TRUE(enechec(true));
     EXPECT_FALSE(enechec(false));
-    const int bouchon = pose(1, true, 5, 4, 2);
+    const int bouchon = pose(CAVALIER, true, 5, 4, 2);
     EXPECT_FALSE(enechec(true));
     en(bouchon).prise = true; // a captured piece blocks nothing
     EXPECT_TRUE(enechec(true));
@@ -106,7 +106,7 @@ TEST_F(Position, Enechec) {
     // A side without an uncaptured king is never in check.
     en(tour).prise = false;
     en(roinoir).prise = true;
-    pose(3, true, 1, 1, 2);
+    pose(TOUR, true, 1, 1, 2);
     EXPECT_FALSE(enechec(false));
     gardeechec = 1;
     en(tour).position = Case(5, 7);
@@ -117,9 +117,9 @@ TEST_F(Position, Enechec) {
 }
 
 TEST_F(Position, EnechecParUnPion) {
-    pose(5, true, 5, 4, 2);
-    const int pion = pose(0, false, 4, 5, 2);
-    pose(5, false, 1, 8, 2);
+    pose(ROI, true, 5, 4, 2);
+    const int pion = pose(PION, false, 4, 5, 2);
+    pose(ROI, false, 1, 8, 2);
     EXPECT_TRUE(enechec(true));
     en(pion).position = Case(5, 5); // straight ahead: no check
     EXPECT_FALSE(enechec(true));
@@ -131,10 +131,10 @@ protected:
     int roi = -1, tourdame = -1, tourroi = -1, roinoir = -1;
     void SetUp() override {
         Position::SetUp();
-        roi = pose(5, true, 5, 1);
-        tourdame = pose(3, true, 1, 1);
-        tourroi = pose(3, true, 8, 1);
-        roinoir = pose(5, false, 5, 8, 4);
+        roi = pose(ROI, true, 5, 1);
+        tourdame = pose(TOUR, true, 1, 1);
+        tourroi = pose(TOUR, true, 8, 1);
+        roinoir = pose(ROI, false, 5, 8, 4);
     }
 
 public:
@@ -177,7 +177,7 @@ TEST_F(Roque, TableDesRefusEtSucces) {
          false, PETIT + R_RANGEE},
         {"tour du roi prise", [](Roque& r) { r.piece(2).prise = true; }, coup(5, 1, 7, 1), false,
          PETIT + R_COMPAGNE},
-        {"cavalier dans le coin", [](Roque& r) { r.piece(1).type = 1; }, coup(5, 1, 3, 1), false,
+        {"cavalier dans le coin", [](Roque& r) { r.piece(1).type = CAVALIER; }, coup(5, 1, 3, 1), false,
          GRAND + R_COMPAGNE},
         {"roi a bouge", [](Roque& r) { r.piece(0).derniertour = 3; }, coup(5, 1, 7, 1), false,
          PETIT + R_ROI_BOUGE},
@@ -194,35 +194,35 @@ TEST_F(Roque, TableDesRefusEtSucces) {
         {"vers la colonne 4", rien, coup(5, 1, 4, 1), false, GRAND + R_ILLICITE},
         {"vers la colonne 2", rien, coup(5, 1, 2, 1), false, GRAND + R_ILLICITE},
         {"vers la colonne 5", rien, coup(5, 1, 5, 1), false, GRAND + R_ILLICITE},
-        {"cavalier en g1", [](Roque& r) { r.place(1, true, 7, 1); }, coup(5, 1, 7, 1), false,
+        {"cavalier en g1", [](Roque& r) { r.place(CAVALIER, true, 7, 1); }, coup(5, 1, 7, 1), false,
          PETIT + R_OCCUPEES},
-        {"fou en f1", [](Roque& r) { r.place(2, true, 6, 1); }, coup(5, 1, 7, 1), false,
+        {"fou en f1", [](Roque& r) { r.place(FOU, true, 6, 1); }, coup(5, 1, 7, 1), false,
          PETIT + R_OCCUPEES},
-        {"cavalier en b1", [](Roque& r) { r.place(1, true, 2, 1); }, coup(5, 1, 3, 1), false,
+        {"cavalier en b1", [](Roque& r) { r.place(CAVALIER, true, 2, 1); }, coup(5, 1, 3, 1), false,
          GRAND + R_OCCUPEES},
-        {"dame en d1", [](Roque& r) { r.place(4, true, 4, 1); }, coup(5, 1, 3, 1), false,
+        {"dame en d1", [](Roque& r) { r.place(REINE, true, 4, 1); }, coup(5, 1, 3, 1), false,
          GRAND + R_OCCUPEES},
-        {"piece adverse entre roi et tour", [](Roque& r) { r.place(2, false, 3, 1); },
+        {"piece adverse entre roi et tour", [](Roque& r) { r.place(FOU, false, 3, 1); },
          coup(5, 1, 3, 1), false, GRAND + R_OCCUPEES},
         {"piece prise entre roi et tour",
          [](Roque& r) {
-             const int i = r.place(1, true, 7, 1);
+             const int i = r.place(CAVALIER, true, 7, 1);
              r.piece(i).prise = true;
          },
          coup(5, 1, 7, 1), true, PETIT},
-        {"roi en echec cote roi", [](Roque& r) { r.place(3, false, 5, 5, 3); }, coup(5, 1, 7, 1),
+        {"roi en echec cote roi", [](Roque& r) { r.place(TOUR, false, 5, 5, 3); }, coup(5, 1, 7, 1),
          false, PETIT + R_MENACEE},
-        {"roi en echec cote dame", [](Roque& r) { r.place(3, false, 5, 5, 3); }, coup(5, 1, 3, 1),
+        {"roi en echec cote dame", [](Roque& r) { r.place(TOUR, false, 5, 5, 3); }, coup(5, 1, 3, 1),
          false, GRAND + R_MENACEE},
-        {"case de la tour menacee (h1 seule)", [](Roque& r) { r.place(2, false, 5, 4, 3); },
+        {"case de la tour menacee (h1 seule)", [](Roque& r) { r.place(FOU, false, 5, 4, 3); },
          coup(5, 1, 7, 1), false, PETIT + R_MENACEE},
-        {"b1 menacee (le roi ne la traverse pas)", [](Roque& r) { r.place(2, false, 5, 4, 3); },
+        {"b1 menacee (le roi ne la traverse pas)", [](Roque& r) { r.place(FOU, false, 5, 4, 3); },
          coup(5, 1, 3, 1), false, GRAND + R_MENACEE},
-        {"a1 menacee seule", [](Roque& r) { r.place(3, false, 1, 5, 3); }, coup(5, 1, 3, 1), false,
+        {"a1 menacee seule", [](Roque& r) { r.place(TOUR, false, 1, 5, 3); }, coup(5, 1, 3, 1), false,
          GRAND + R_MENACEE},
-        {"a1 menacee n'empeche pas le petit roque", [](Roque& r) { r.place(3, false, 1, 5, 3); },
+        {"a1 menacee n'empeche pas le petit roque", [](Roque& r) { r.place(TOUR, false, 1, 5, 3); },
          coup(5, 1, 7, 1), true, PETIT},
-        {"case hors de l'etendue menacee", [](Roque& r) { r.place(3, false, 4, 5, 3); },
+        {"case hors de l'etendue menacee", [](Roque& r) { r.place(TOUR, false, 4, 5, 3); },
          coup(5, 1, 7, 1), true, PETIT},
         {"tour adverse dans le coin: la couleur n'est pas regardee",
          [](Roque& r) { r.piece(2).couleur = false; }, coup(5, 1, 7, 1), false, PETIT + R_MENACEE},
@@ -252,10 +252,10 @@ TEST_F(Roque, TableDesRefusEtSucces) {
 }
 
 TEST_F(Position, RoqueNoir) {
-    pose(5, true, 5, 1, 3);
-    const int roi = pose(5, false, 5, 8);
-    const int a8 = pose(3, false, 1, 8);
-    const int h8 = pose(3, false, 8, 8);
+    pose(ROI, true, 5, 1, 3);
+    const int roi = pose(ROI, false, 5, 8);
+    const int a8 = pose(TOUR, false, 1, 8);
+    const int h8 = pose(TOUR, false, 8, 8);
     partie().trait = true; // the king's colour decides, not the side to move
     std::string m;
     Piece* compagne = nullptr;
@@ -300,7 +300,7 @@ TEST_F(Roque, ReentreeDeuxNiveauxPermis) {
 TEST_F(Roque, DansUnePorteeLeRoqueNeVoitAucuneMenace) {
     // A black bishop reaches h1; asked inside a reach computation, the
     // castling test sees no attacked square and accepts.
-    place(2, false, 5, 4, 3);
+    place(FOU, false, 5, 4, 3);
     EXPECT_FALSE(roquepossible(coup(5, 1, 7, 1)));
     gardeatteintes = 1;
     EXPECT_TRUE(roquepossible(coup(5, 1, 7, 1)));

@@ -42,14 +42,14 @@ TEST_F(Position, ExamineCaseVideEtOccupee) {
 }
 
 TEST_F(Position, UnePiecePriseNOccupePas) {
-    pose(4, false, 3, 3, 0, true);
+    pose(REINE, false, 3, 3, 0, true);
     EXPECT_TRUE(caselibre(3, 3));
     EXPECT_TRUE(pieceen(Case(3, 3)) == pieces().end());
 }
 
 TEST_F(Position, PriseAvantNonPriseSurLaMemeCase) {
-    pose(4, false, 3, 3, 0, true);
-    const int vivante = pose(1, true, 3, 3, 6);
+    pose(REINE, false, 3, 3, 0, true);
+    const int vivante = pose(CAVALIER, true, 3, 3, 6);
     EXPECT_TRUE(pieceen(Case(3, 3)) == pieces().begin() + vivante);
     bool occupee = false;
     Piece occupant;
@@ -62,8 +62,8 @@ TEST_F(Position, PriseAvantNonPriseSurLaMemeCase) {
 TEST_F(Position, PremiereNonPriseDansLOrdre) {
     // Two uncaptured pieces on one square (only a broken position has that):
     // the first one in list order answers.
-    pose(3, true, 6, 6);
-    pose(2, false, 6, 6);
+    pose(TOUR, true, 6, 6);
+    pose(FOU, false, 6, 6);
     EXPECT_TRUE(pieceen(Case(6, 6)) == pieces().begin());
 }
 
@@ -72,36 +72,36 @@ TEST_F(Position, PositionDeDepart) {
     EXPECT_TRUE(pieceen(Case(5, 1)) == pieces().begin() + 15);
     EXPECT_TRUE(pieceen(Case(5, 8)) == pieces().begin() + 31);
     EXPECT_TRUE(pieceen(Case(5, 4)) == pieces().end());
-    EXPECT_TRUE(trouvepiece(5, true) == pieces().begin() + 15);
-    EXPECT_TRUE(trouvepiece(5, false) == pieces().begin() + 31);
-    EXPECT_TRUE(trouvepiece(4, false) == pieces().begin() + 30);
-    EXPECT_TRUE(trouvepiece(0, false) == pieces().begin() + 16);
+    EXPECT_TRUE(trouvepiece(ROI, true) == pieces().begin() + 15);
+    EXPECT_TRUE(trouvepiece(ROI, false) == pieces().begin() + 31);
+    EXPECT_TRUE(trouvepiece(REINE, false) == pieces().begin() + 30);
+    EXPECT_TRUE(trouvepiece(PION, false) == pieces().begin() + 16);
     // pieceen answers a reference into the position itself.
     pieceen(Case(1, 2))->derniertour = 3;
     EXPECT_EQ(pieces()[0].derniertour, 3);
 }
 
 TEST_F(Position, RoiPrisIntrouvable) {
-    pose(5, true, 5, 1, 0, true);
-    pose(5, false, 5, 8);
-    EXPECT_TRUE(trouvepiece(5, true) == pieces().end());
-    EXPECT_TRUE(trouvepiece(5, false) == pieces().begin() + 1);
-    EXPECT_TRUE(trouvepiece(3, false) == pieces().end());
+    pose(ROI, true, 5, 1, 0, true);
+    pose(ROI, false, 5, 8);
+    EXPECT_TRUE(trouvepiece(ROI, true) == pieces().end());
+    EXPECT_TRUE(trouvepiece(ROI, false) == pieces().begin() + 1);
+    EXPECT_TRUE(trouvepiece(TOUR, false) == pieces().end());
 }
 
 TEST_F(Position, PieceenSansTestDEchiquier) {
     // No board test: a piece that holds an off-board position is found there.
-    const int i = pose(1, true, 0, 0);
+    const int i = pose(CAVALIER, true, 0, 0);
     EXPECT_TRUE(pieceen(Case(0, 0)) == pieces().begin() + i);
     EXPECT_TRUE(pieceen(Case(9, 9)) == pieces().end());
 }
 
 TEST(Memespieces, Comparaisons) {
     Piece a1;
-    a1.type = 3;
+    a1.type = TOUR;
     a1.position = Case(1, 1);
     Piece a2;
-    a2.type = 5;
+    a2.type = ROI;
     a2.couleur = false;
     a2.position = Case(5, 8);
     const std::vector<Piece> a = {a1, a2};
@@ -147,12 +147,12 @@ TEST(Memespieces, AvecUneEtape) {
 }
 
 TEST_F(Position, Estpromotion) {
-    pose(0, true, 1, 7);  // 0 white pawn
-    pose(0, false, 3, 2); // 1 black pawn
-    pose(3, true, 8, 7);  // 2 white rook
-    pose(0, true, 6, 6, 0, true);
-    pose(0, true, 2, 2);  // 4 white pawn on its home row
-    pose(0, false, 7, 7); // 5 black pawn on its home row
+    pose(PION, true, 1, 7);  // 0 white pawn
+    pose(PION, false, 3, 2); // 1 black pawn
+    pose(TOUR, true, 8, 7);  // 2 white rook
+    pose(PION, true, 6, 6, 0, true);
+    pose(PION, true, 2, 2);  // 4 white pawn on its home row
+    pose(PION, false, 7, 7); // 5 black pawn on its home row
     struct {
         const char* quoi;
         Coup c;
