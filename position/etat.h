@@ -16,8 +16,8 @@ inline std::vector<Piece>& pieces() {
     return liste;
 }
 inline Partie& partie() {
-    static Partie etat;
-    return etat;
+    static Partie courante;
+    return courante;
 }
 inline std::vector<Etape>& historique() {
     static std::vector<Etape> liste;

@@ -104,8 +104,8 @@ INSTANTIATE_TEST_SUITE_P(GraineUn, Epingles,
                                            Epingle{3, "B1 C3", 5210, 82, 406504976u},
                                            Epingle{4, "B1 C3", 66808, 0, 882599243u},
                                            Epingle{5, "G1 F3", 1211794, 140, 434020480u}),
-                         [](const ::testing::TestParamInfo<Epingle>& info) {
-                             return "Profondeur" + std::to_string(info.param.profondeur);
+                         [](const ::testing::TestParamInfo<Epingle>& cas) {
+                             return "Profondeur" + std::to_string(cas.param.profondeur);
                          });
 
 // Every trace of the depth-3 search, the deeper moves included, byte for byte.
