@@ -15,6 +15,7 @@
 #include "engine/aleatoire.h"
 #include "engine/evaluation.h"
 #include "engine/recherche.h"
+#include "position/accents.h"
 #include "position/console.h"
 #include "position/entiers.h"
 #include "position/etat.h"
@@ -119,7 +120,7 @@ Coup meilleurcoupreference(bool couleur) {
     noeudsreference = 0;
     racine.cherche();
     if (partie().verbosite > 1) {
-        console() << "Nombre de noeuds \xC3\x83\xC2\xA9valu\xC3\x83\xC2\xA9s " << noeudsreference << "\n";
+        console() << "Nombre de noeuds " E_AIGU "valu" E_AIGU "s " << noeudsreference << "\n";
         console() << "Valeur " << racine.valeur << " pour ";
     }
     partie() = sauve;

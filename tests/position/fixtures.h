@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "position/accents.h"
 #include "position/case.h"
 #include "position/console.h"
 #include "position/coup.h"
@@ -32,11 +33,6 @@ inline void PrintTo(const Piece& p, std::ostream* os) {
 }
 
 namespace essais {
-
-// Stored-form accented letters, four bytes each.
-#define E_AIGU "\xC3\x83\xC2\xA9"
-#define E_GRAVE "\xC3\x83\xC5\xA1"
-#define A_GRAVE "\xC3\x83\xC2\xA0"
 
 // Rule texts, in stored form.
 inline const std::string PAS_BOUGE =
