@@ -15,6 +15,7 @@
 #include "engine/aleatoire.h"
 #include "engine/evaluation.h"
 #include "engine/recherche.h"
+#include "game/remise.h"
 #include "position/accents.h"
 #include "position/console.h"
 #include "position/entiers.h"
@@ -140,17 +141,6 @@ void remet(const Position& p) {
     historique() = p.historique;
 }
 
-void poidspardefaut() {
-    auto& w = ponderations();
-    w.clear();
-    w[0] = 10;
-    w[1] = 3;
-    w[2] = 1;
-    w[3] = 2;
-    w[4] = 10;
-    w[5] = 30;
-}
-
 // Random legal moves from the start position, as the game plays them: the
 // history holds the position before each half-move.
 void joueauhasard(std::mt19937& alea, int demicoups) {
@@ -224,7 +214,7 @@ void compare(const Position& depart, int graine, int profondeur, int verbosite, 
 }
 
 TEST(RechercheReference, PartiesAuHasard) {
-    poidspardefaut();
+    reinitialisetout();
     std::mt19937 alea(20261215);
     const int parties = lent ? 8 : 24;
     for (int partieau = 0; partieau < parties; ++partieau) {
@@ -240,7 +230,7 @@ TEST(RechercheReference, PartiesAuHasard) {
 // the rooks at home, en passant right after a double step, promotion, mates
 // and stalemates within the depth.
 TEST(RechercheReference, PositionsChoisies) {
-    poidspardefaut();
+    reinitialisetout();
     auto pose = [](std::initializer_list<Piece> liste) {
         pieces().assign(liste.begin(), liste.end());
         historique().clear();

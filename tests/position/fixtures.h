@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/remise.h"
 #include "position/accents.h"
 #include "position/case.h"
 #include "position/console.h"
@@ -93,9 +94,7 @@ protected:
     std::ostringstream sortie;
 
     void SetUp() override {
-        pieces().clear();
-        historique().clear();
-        partie() = Partie();
+        reinitialisetout();
         sortie.str("");
         sortie.clear();
         redirigeconsole(&sortie);
@@ -105,10 +104,7 @@ protected:
         EXPECT_EQ(gardeatteintes, 0);
         EXPECT_EQ(gardeechec, 0);
         EXPECT_EQ(garderoque, 0);
-        gardeatteintes = gardeechec = garderoque = 0;
-        pieces().clear();
-        historique().clear();
-        partie() = Partie();
+        reinitialisetout();
     }
 
     // Appends a piece and answers its index in pieces().
