@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <map>
+#include <tuple>
 #include <vector>
 
 #include "engine/aleatoire.h"
@@ -62,14 +63,10 @@ TEST_F(Jeu, ReinitialisetoutPutsEveryObjectBack) {
 
     EXPECT_TRUE(pieces().empty());
     EXPECT_TRUE(historique().empty());
-    const Partie& p = partie();
-    EXPECT_EQ(p.verbosite, 1);
-    EXPECT_EQ(p.profondeur, 3);
-    EXPECT_TRUE(p.humain);
-    EXPECT_TRUE(p.trait);
-    EXPECT_EQ(p.roqueblancs, -10);
-    EXPECT_EQ(p.roquenoirs, -10);
-    EXPECT_EQ(p.tour, 0);
+    const auto champs = [](const Partie& e) {
+        return std::make_tuple(e.verbosite, e.profondeur, e.humain, e.trait, e.roqueblancs, e.roquenoirs, e.tour);
+    };
+    EXPECT_EQ(champs(partie()), champs(Partie()));
 
     // Keys added by hand are gone, not only the six overwritten.
     const std::map<int, int> poids = {{0, 10}, {1, 3}, {2, 1}, {3, 2}, {4, 10}, {5, 30}};
