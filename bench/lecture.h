@@ -13,9 +13,11 @@ struct PositionSauvee {
     Partie partie;
 };
 
-// Reads a saved-game file in the program's own format. Unlike the game's own
-// reader, which makes something of any file, this one refuses a file that is
-// not a well-formed saved game (a missing or non-numeric value, a count above
-// 32, a type or square out of range): a benchmark must not time a position
-// nobody meant. Returns false with a message in erreur on refusal.
-bool lispartie(const std::string& chemin, PositionSauvee& position, std::string& erreur);
+// Reads a saved-game file with the program's own reader. That reader makes
+// something of any file; a benchmark must not time a position nobody meant,
+// so a file that it read only in part (a missing, non-numeric or out-of-range
+// value), that holds more than it read (text after the game state), whose
+// count is not the number of pieces read (above 32, or negative), or that
+// gives a piece a type out of range or a square off the board, is refused. Returns false with a message in erreur on
+// refusal.
+bool chargeposition(const std::string& chemin, PositionSauvee& position, std::string& erreur);

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "bench/options.h"
 #include "engine/aleatoire.h"
 #include "engine/recherche.h"
+#include "game/remise.h"
 #include "position/etat.h"
 
 namespace {
@@ -29,24 +29,16 @@ struct Cas {
     PositionSauvee position;
 };
 
-// The evaluation weights a new game starts with: material, attack, defence,
-// reach, and the two factors of the castling bonus.
-void poidsdefaut() {
-    std::map<int, int>& poids = ponderations();
-    poids.clear();
-    const int valeurs[] = {10, 3, 1, 2, 10, 30};
-    for (int cle = 0; cle < 6; ++cle) poids[cle] = valeurs[cle];
-}
-
-// Sets up the position as the game loop does before a machine move: the
-// pieces, the state with the depth asked and no traces, and a history of the
-// one entry pushed at the start of the half-move.
+// Sets up the position as the game loop does before a machine move, on a
+// process just reset (the default weights among the rest): the pieces, the
+// state with the depth asked and no traces, and a history of the one entry
+// pushed at the start of the half-move.
 void installe(const PositionSauvee& position, int profondeur) {
+    reinitialisetout();
     pieces() = position.pieces;
     partie() = position.partie;
     partie().verbosite = 0;
     partie().profondeur = profondeur;
-    historique().clear();
     historique().push_back(Etape(ListePieces(pieces().begin(), pieces().end()), partie()));
 }
 
@@ -103,14 +95,13 @@ int main(int argc, char** argv) {
     for (const std::string& chemin : chemins) {
         Cas c;
         c.nom = nomdefichier(chemin);
-        if (!lispartie(chemin, c.position, erreur)) {
+        if (!chargeposition(chemin, c.position, erreur)) {
             std::fprintf(stderr, "morvath_bench: %s\n", erreur.c_str());
             return 2;
         }
         cas.push_back(c);
     }
 
-    poidsdefaut();
     int64_t signature = 0;
     double total = 0;
     for (const Cas& c : cas) {

@@ -7,6 +7,7 @@
 
 #include "engine/aleatoire.h"
 #include "engine/evaluation.h"
+#include "position/accents.h"
 #include "position/console.h"
 #include "position/entiers.h"
 #include "position/etat.h"
@@ -231,7 +232,7 @@ Coup meilleurcoup(bool couleur) {
     nbnoeuds = 0;
     racine.cherche();
     if (partie().verbosite > 1) {
-        console() << "Nombre de noeuds \xC3\x83\xC2\xA9valu\xC3\x83\xC2\xA9s " << nbnoeuds << "\n";
+        console() << "Nombre de noeuds " E_AIGU "valu" E_AIGU "s " << nbnoeuds << "\n";
         console() << "Valeur " << racine.valeur << " pour ";
     }
     partie() = sauve;

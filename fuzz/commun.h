@@ -9,9 +9,8 @@
 #include <ctime>
 
 #include "game/chrono.h"
-#include "game/defauts.h"
+#include "game/remise.h"
 #include "position/console.h"
-#include "position/etat.h"
 
 namespace fuzz {
 
@@ -31,18 +30,11 @@ inline void consolemuette() {
 // A wall clock that stands still, so that a run replays exactly.
 inline std::time_t heurefixe() { return 1767225600; }
 
-// The state of a run just started: defaults in place, no position, the
-// default game state, an empty history, the clocks at zero.
+// The state of a run just started (the generator seeded with 1), on a clock
+// that stands still.
 inline void remetaneuf() {
+    reinitialisetout();
     fixesourceheure(heurefixe);
-    chronohumain = Chrono();
-    chronomachine = Chrono();
-    pieces().clear();
-    historique().clear();
-    partie() = Partie();
-    ponderations().clear();
-    nomspieces().clear();
-    valeursdefaut();
 }
 
 } // namespace fuzz

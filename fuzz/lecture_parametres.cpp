@@ -11,6 +11,7 @@
 
 #include "commun.h"
 #include "game/fichiers.h"
+#include "position/etat.h"
 
 namespace {
 

@@ -11,12 +11,11 @@
 #include <vector>
 
 #include "commun.h"
-#include "engine/aleatoire.h"
 #include "game/affichage.h"
 #include "game/fichiers.h"
 #include "game/jeu.h"
-#include "game/profondeur.h"
 #include "position/entiers.h"
+#include "position/etat.h"
 
 namespace {
 
@@ -58,8 +57,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, std::size_t taille) {
     fuzz::remetaneuf();
-    profondeurbase = 3;
-    fixegraine(1);
 
     const Lu premier = lis(std::string(reinterpret_cast<const char*>(donnees), taille));
     // The bounds the reader keeps on a hand-edited file.

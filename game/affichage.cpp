@@ -1,5 +1,6 @@
 #include "game/affichage.h"
 
+#include "position/accents.h"
 #include "position/console.h"
 #include "position/etat.h"
 #include "position/requetes.h"
@@ -50,10 +51,10 @@ void affichedetail(Coup coup) {
     console() << (coup.mat ? "est mat" : "n'est pas mat") << "\n";
     console() << (coup.pat ? "est pat" : "n'est pas pat") << "\n";
     if (coup.meneaumat == 0)
-        console() << "Ne m\xC3\x83\xC5\xA1ne pas au mat";
+        console() << "Ne m" E_GRAVE "ne pas au mat";
     else if (coup.meneaumat == 1)
-        console() << "M\xC3\x83\xC5\xA1ne au mat gagnant";
+        console() << "M" E_GRAVE "ne au mat gagnant";
     else
-        console() << "M\xC3\x83\xC5\xA1ne au mat perdant";
+        console() << "M" E_GRAVE "ne au mat perdant";
     console() << "\n";
 }

@@ -6,12 +6,7 @@ std::vector<int> seuilstemps;
 
 void valeursdefaut() {
     std::map<int, int>& poids = ponderations();
-    poids[0] = 10; // material
-    poids[1] = 3;  // attack
-    poids[3] = 2;  // reach
-    poids[2] = 1;  // defence
-    poids[4] = 10; // castling bonus, second factor
-    poids[5] = 30; // castling bonus, first factor
+    for (int cle = 0; cle < 6; ++cle) poids[cle] = poidsdefaut[cle];
 
     std::map<int, std::string>& noms = nomspieces();
     noms[0] = "pion";

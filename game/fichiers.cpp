@@ -12,6 +12,7 @@
 
 #include "game/affichage.h"
 #include "game/defauts.h"
+#include "position/accents.h"
 #include "position/console.h"
 #include "position/entiers.h"
 #include "position/etat.h"
@@ -156,7 +157,7 @@ void lispartie(std::istream& flux) {
 
 bool sauvepartie() {
     if (ecritfichier(fichiersauvegarde, ecritpartie)) {
-        console() << "Partie sauvegard\xC3\x83\xC2\xA9" "e dans " << fichiersauvegarde << " \n";
+        console() << "Partie sauvegard" E_AIGU "e dans " << fichiersauvegarde << " \n";
         return true;
     }
     console() << "Impossible de sauvegarder la partie dans " << fichiersauvegarde << " \n";
@@ -164,7 +165,7 @@ bool sauvepartie() {
 }
 
 void nouvellepartie(const std::string& message) {
-    console() << message << fichiersauvegarde << " dans le r\xC3\x83\xC2\xA9pertoire courant \n";
+    console() << message << fichiersauvegarde << " dans le r" E_AIGU "pertoire courant \n";
     placepieces(true);
     placepieces(false);
     sauvepartie();
@@ -172,7 +173,7 @@ void nouvellepartie(const std::string& message) {
 
 void chargepartie() {
     if (!fichierexiste(fichiersauvegarde)) {
-        nouvellepartie("Fichier de sauvegarde absent. Cr\xC3\x83\xC2\xA9" "ation du fichier ");
+        nouvellepartie("Fichier de sauvegarde absent. Cr" E_AIGU "ation du fichier ");
         return;
     }
     std::ifstream flux;
@@ -188,7 +189,7 @@ void chargepartie() {
     }
     lispartie(flux);
     flux.close();
-    console() << separateur << "Partie charg\xC3\x83\xC2\xA9" "e depuis " << fichiersauvegarde << " \n";
+    console() << separateur << "Partie charg" E_AIGU "e depuis " << fichiersauvegarde << " \n";
 }
 
 void ecritponderations(std::ostream& flux) {
@@ -198,11 +199,11 @@ void ecritponderations(std::ostream& flux) {
 bool ecritparametres() { return ecritfichier(fichierparametres, ecritponderations); }
 
 void creeparametres() {
-    console() << "Fichier de param\xC3\x83\xC5\xA1tre absent. Cr\xC3\x83\xC2\xA9" "ation du fichier "
-              << fichierparametres << " dans le r\xC3\x83\xC2\xA9pertoire courant \n";
+    console() << "Fichier de param" E_GRAVE "tre absent. Cr" E_AIGU "ation du fichier "
+              << fichierparametres << " dans le r" E_AIGU "pertoire courant \n";
     valeursdefaut();
     if (!ecritparametres())
-        console() << "Impossible de cr\xC3\x83\xC2\xA9" "er " << fichierparametres << " \n";
+        console() << "Impossible de cr" E_AIGU "er " << fichierparametres << " \n";
 }
 
 void lisparametres(std::istream& flux) {

@@ -7,6 +7,7 @@
 #include "game/chrono.h"
 #include "game/profondeur.h"
 #include "game/saisie.h"
+#include "position/accents.h"
 #include "position/console.h"
 #include "position/entiers.h"
 #include "position/etat.h"
@@ -25,7 +26,7 @@ std::string verdict(int issue) {
     case 2: return "Partie nulle ";
     case 3:
         if (p.trait == p.humain) return "Coup illicite les " + gagnant + " gagnent";
-        return "Mat in\xC3\x83\xC2\xA9vitable, abandon des " + Partie::nomcouleur(p.trait) + " les " +
+        return "Mat in" E_AIGU "vitable, abandon des " + Partie::nomcouleur(p.trait) + " les " +
                gagnant + " gagnent";
     default: return "Longueur maximale de partie atteinte";
     }
@@ -96,7 +97,7 @@ bool demitour(int& issue) {
             fin = joue(coup, message) != 0;
             if (repetitions() > 2) {
                 coup.pat = true;
-                message = "Nul par r\xC3\x83\xC2\xA9p\xC3\x83\xC2\xA9tition";
+                message = "Nul par r" E_AIGU "p" E_AIGU "tition";
             }
             if (!message.empty()) console() << message << "\n";
             if (coup.pat) {

@@ -7,6 +7,7 @@
 #include "game/fichiers.h"
 #include "game/jeu.h"
 #include "game/profondeur.h"
+#include "position/accents.h"
 #include "position/console.h"
 #include "position/etat.h"
 
@@ -15,7 +16,7 @@ void partiepardefaut() {
     jouepartie(partie().humain);
 }
 
-void modeauto() { console() << "La machine joue contre elle-m\xC3\x83\xC2\xAAme (indisponible)" << "\n"; }
+void modeauto() { console() << "La machine joue contre elle-m" E_CIRCONFLEXE "me (indisponible)" << "\n"; }
 
 namespace {
 

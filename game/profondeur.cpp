@@ -8,7 +8,7 @@
 #include "game/defauts.h"
 #include "position/etat.h"
 
-int profondeurbase = 3;
+int profondeurbase = profondeurdepart;
 
 int borneprofondeur(int p) {
     if (p <= 0) return 1;

@@ -1,7 +1,9 @@
 #pragma once
 
-// The base depth: 3 at every start, never saved. It caps the search depth
-// (at itself + 2) and picks the pair of think-time thresholds in force.
+// The base depth: profondeurdepart at every start, never saved. It caps the
+// search depth (at itself + 2) and picks the pair of think-time thresholds in
+// force.
+inline constexpr int profondeurdepart = 3;
 extern int profondeurbase;
 
 // A depth brought within bounds: 1 for 0 or less, otherwise at most

@@ -6,6 +6,7 @@
 #include "game/affichage.h"
 #include "game/fichiers.h"
 #include "game/profondeur.h"
+#include "position/accents.h"
 #include "position/console.h"
 #include "position/etat.h"
 #include "position/regles.h"
@@ -56,8 +57,8 @@ Coup couphumain(std::istream& entree) {
         for (;;) {
             origine = Case();
             destination = Case();
-            console() << "Taper R pour revenir au tour pr\xC3\x83\xC2\xA9" "c\xC3\x83\xC2\xA9"
-                         "dent, sinon c'est \xC3\x83\xC2\xA0 vous : ";
+            console() << "Taper R pour revenir au tour pr" E_AIGU "c" E_AIGU
+                         "dent, sinon c'est " A_GRAVE " vous : ";
             origineacceptee = liscase(ch, origine, entree);
             // Also catches a command typed as the second character of a
             // square, which then runs after that square's message.
@@ -101,13 +102,13 @@ void executecommande(char ch) {
         profondeurbase = profondeurbase + 1;
         profondeurbase = borneprofondeur(profondeurbase);
         partie().profondeur = borneprofondeur(decale(partie().profondeur, 1));
-        console() << "Augmente la profondeur d'analyse \xC3\x83\xC2\xA0 " << partie().profondeur << " \n";
+        console() << "Augmente la profondeur d'analyse " A_GRAVE " " << partie().profondeur << " \n";
         break;
     case '-':
         profondeurbase = profondeurbase - 1;
         profondeurbase = borneprofondeur(profondeurbase);
         partie().profondeur = borneprofondeur(decale(partie().profondeur, -1));
-        console() << "Diminue la profondeur d'analyse \xC3\x83\xC2\xA0 " << partie().profondeur << " \n";
+        console() << "Diminue la profondeur d'analyse " A_GRAVE " " << partie().profondeur << " \n";
         break;
     case 'L':
         chargepartie();
@@ -117,7 +118,7 @@ void executecommande(char ch) {
         afficheechiquier();
         break;
     case 'R':
-        console() << "\n Un pas en arri\xC3\x83\xC5\xA1re ! \n";
+        console() << "\n Un pas en arri" E_GRAVE "re ! \n";
         if (historique().size() >= 3) {
             historique().pop_back();
             historique().pop_back();

@@ -1,6 +1,7 @@
 // Controlled squares, check and castling. casesatteintes and roque reach each
 // other through the king's move generator; the re-entry counters cut that
 // recursion short, and what a nested call answers is part of the rules.
+#include "position/accents.h"
 #include "position/console.h"
 #include "position/etat.h"
 #include "position/generation.h"
@@ -57,7 +58,7 @@ bool roque(Coup coup, std::string& message, Piece*& compagne, Case& destinationt
 
     std::vector<Piece>& liste = pieces();
     RefPiece roi = pieceen(coup.depart);
-    if (roi == liste.end()) return refuse(" pi\xC3\x83\xC5\xA1" "ce non trouv\xC3\x83\xC2\xA9" "e");
+    if (roi == liste.end()) return refuse(" pi" E_GRAVE "ce non trouv" E_AIGU "e");
     if (roi->type != ROI) {
         message.clear();
         --garderoque;
@@ -65,23 +66,23 @@ bool roque(Coup coup, std::string& message, Piece*& compagne, Case& destinationt
     }
     const int h = roi->couleur ? 1 : 8;
     if (coup.arrivee.rangee != h || coup.depart.rangee != h)
-        return refuse(" pas la bonne rang\xC3\x83\xC2\xA9" "e");
+        return refuse(" pas la bonne rang" E_AIGU "e");
     RefPiece tour = pieceen(Case(petit ? 8 : 1, h));
     compagne = liste.data() + (tour - liste.begin());
     if (tour == liste.end() || tour->type != TOUR)
-        return refuse(" compagne non trouv\xC3\x83\xC2\xA9" "e");
-    if (roi->derniertour != 0) return refuse(" le roi a boug\xC3\x83\xC2\xA9");
-    if (tour->derniertour != 0) return refuse(" la tour a boug\xC3\x83\xC2\xA9");
+        return refuse(" compagne non trouv" E_AIGU "e");
+    if (roi->derniertour != 0) return refuse(" le roi a boug" E_AIGU);
+    if (tour->derniertour != 0) return refuse(" la tour a boug" E_AIGU);
     if (coup.arrivee.colonne != (petit ? 7 : 3)) return refuse(" illicite");
     const bool libres = petit ? caselibre(6, h) && caselibre(7, h)
                               : caselibre(2, h) && caselibre(3, h) && caselibre(4, h);
-    if (!libres) return refuse(" cases occup\xC3\x83\xC2\xA9" "es entre roi et tour");
+    if (!libres) return refuse(" cases occup" E_AIGU "es entre roi et tour");
     const ListeCases adverses = casesatteintes(!roi->couleur, false);
     const int premiere = petit ? 5 : 1;
     const int derniere = petit ? 8 : 5;
     for (const Case& c : adverses)
         if (c.rangee == h && c.colonne >= premiere && c.colonne <= derniere)
-            return refuse(" une case est menac\xC3\x83\xC2\xA9" "e");
+            return refuse(" une case est menac" E_AIGU "e");
     destinationtour = Case(petit ? 6 : 4, roi->position.rangee);
     --garderoque;
     return true;
@@ -96,6 +97,6 @@ bool roquepossible(Coup coup) {
 
 bool aroque(bool couleur) {
     const bool reponse = couleur ? partie().roqueblancs > 0 : partie().roquenoirs > 0;
-    if (reponse && partie().verbosite > 3) console() << " " << "roque pass\xC3\x83\xC2\xA9" << " ";
+    if (reponse && partie().verbosite > 3) console() << " " << "roque pass" E_AIGU << " ";
     return reponse;
 }

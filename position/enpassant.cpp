@@ -1,12 +1,13 @@
 #include <cstdint>
 
+#include "position/accents.h"
 #include "position/etat.h"
 #include "position/regles.h"
 #include "position/requetes.h"
 
 namespace {
 const char* const pasbouge =
-    "le pion cible n'a pas boug\xC3\x83\xC2\xA9 au tour pr\xC3\x83\xC2\xA9" "c\xC3\x83\xC2\xA9" "dent";
+    "le pion cible n'a pas boug" E_AIGU " au tour pr" E_AIGU "c" E_AIGU "dent";
 }
 
 bool priseenpassant(bool trait, Coup coup, Piece*& victime, std::string& message) {
@@ -17,7 +18,7 @@ bool priseenpassant(bool trait, Coup coup, Piece*& victime, std::string& message
     }
     const int d = trait ? 1 : -1;
     if (coup.depart.rangee != (trait ? 5 : 4)) {
-        message = "mauvaise rang\xC3\x83\xC2\xA9" "e";
+        message = "mauvaise rang" E_AIGU "e";
         return false;
     }
     if (coup.arrivee.rangee != coup.depart.rangee + d ||
@@ -28,7 +29,7 @@ bool priseenpassant(bool trait, Coup coup, Piece*& victime, std::string& message
     }
     RefPiece v = pieceen(Case(coup.arrivee.colonne, coup.depart.rangee));
     if (v == pieces().end() || v->type != PION || v->couleur == trait) {
-        message = "pas de pion \xC3\x83\xC2\xA0 manger ici";
+        message = "pas de pion " A_GRAVE " manger ici";
         return false;
     }
     if (v->derniertour >= 0) {

@@ -1,3 +1,4 @@
+#include "position/accents.h"
 #include "position/console.h"
 #include "position/entiers.h"
 #include "position/etat.h"
@@ -30,7 +31,7 @@ int joue(Coup coup, std::string& message) {
     }
     if (coup.estpromotion()) {
         p->type = REINE;
-        message = "pion \xC3\x83\xC2\xA0 dame ";
+        message = "pion " A_GRAVE " dame ";
     } else {
         Piece* victime = nullptr;
         if (priseenpassant(partie().trait, coup, victime, message)) {

@@ -15,7 +15,7 @@ using essaismoteur::suivant;
 
 class Generateur : public ::testing::Test {
 protected:
-    void SetUp() override { fixegraine(1); }
+    void SetUp() override { reinitialisetout(); } // seeds with 1
 };
 
 TEST_F(Generateur, FromStateOneTheNextTwoValuesAreKnown) {

@@ -16,6 +16,7 @@
 #include "engine/aleatoire.h"
 #include "engine/machine.h"
 #include "engine/recherche.h"
+#include "game/remise.h"
 #include "position/case.h"
 #include "position/console.h"
 #include "position/coup.h"
@@ -49,8 +50,6 @@ inline void fixepoids(int w0, int w1, int w2, int w3, int w4, int w5) {
     w[4] = w4;
     w[5] = w5;
 }
-// The weights that the defaults give, keys 0..5.
-inline void poidsdefaut() { fixepoids(10, 3, 1, 2, 10, 30); }
 
 // Every field, derniertour included (piece equality leaves it out).
 inline bool identiques(const Piece& a, const Piece& b) {
@@ -250,13 +249,7 @@ protected:
     std::ostringstream sortie;
 
     void SetUp() override {
-        pieces().clear();
-        historique().clear();
-        partie() = Partie();
-        poidsdefaut();
-        niveaumat = 0;
-        matinitial = 0;
-        fixegraine(1);
+        reinitialisetout();
         sortie.str("");
         sortie.clear();
         redirigeconsole(&sortie);
@@ -267,11 +260,7 @@ protected:
         EXPECT_EQ(gardeechec, 0);
         EXPECT_EQ(garderoque, 0);
         EXPECT_EQ(niveaumat, 0);
-        gardeatteintes = gardeechec = garderoque = 0;
-        niveaumat = 0;
-        pieces().clear();
-        historique().clear();
-        partie() = Partie();
+        reinitialisetout();
     }
 
     // Appends a piece and answers its index in pieces().

@@ -15,6 +15,8 @@
 #include "engine/aleatoire.h"
 #include "engine/evaluation.h"
 #include "engine/recherche.h"
+#include "game/remise.h"
+#include "position/accents.h"
 #include "position/console.h"
 #include "position/entiers.h"
 #include "position/etat.h"
@@ -119,7 +121,7 @@ Coup meilleurcoupreference(bool couleur) {
     noeudsreference = 0;
     racine.cherche();
     if (partie().verbosite > 1) {
-        console() << "Nombre de noeuds \xC3\x83\xC2\xA9valu\xC3\x83\xC2\xA9s " << noeudsreference << "\n";
+        console() << "Nombre de noeuds " E_AIGU "valu" E_AIGU "s " << noeudsreference << "\n";
         console() << "Valeur " << racine.valeur << " pour ";
     }
     partie() = sauve;
@@ -137,17 +139,6 @@ void remet(const Position& p) {
     pieces() = p.pieces;
     partie() = p.partie;
     historique() = p.historique;
-}
-
-void poidspardefaut() {
-    auto& w = ponderations();
-    w.clear();
-    w[0] = 10;
-    w[1] = 3;
-    w[2] = 1;
-    w[3] = 2;
-    w[4] = 10;
-    w[5] = 30;
 }
 
 // Random legal moves from the start position, as the game plays them: the
@@ -223,7 +214,7 @@ void compare(const Position& depart, int graine, int profondeur, int verbosite, 
 }
 
 TEST(RechercheReference, PartiesAuHasard) {
-    poidspardefaut();
+    reinitialisetout();
     std::mt19937 alea(20261215);
     const int parties = lent ? 8 : 24;
     for (int partieau = 0; partieau < parties; ++partieau) {
@@ -239,7 +230,7 @@ TEST(RechercheReference, PartiesAuHasard) {
 // the rooks at home, en passant right after a double step, promotion, mates
 // and stalemates within the depth.
 TEST(RechercheReference, PositionsChoisies) {
-    poidspardefaut();
+    reinitialisetout();
     auto pose = [](std::initializer_list<Piece> liste) {
         pieces().assign(liste.begin(), liste.end());
         historique().clear();

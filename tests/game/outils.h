@@ -17,6 +17,7 @@
 #include "game/chrono.h"
 #include "game/defauts.h"
 #include "game/profondeur.h"
+#include "game/remise.h"
 #include "position/console.h"
 #include "position/etat.h"
 
@@ -40,24 +41,12 @@ protected:
     std::ostringstream sortie;
 
     void SetUp() override {
-        remetazero();
+        reinitialisetout();
         redirigeconsole(&sortie);
     }
     void TearDown() override {
         redirigeconsole(nullptr);
-        fixesourceheure(nullptr);
-        remetazero();
-    }
-    static void remetazero() {
-        pieces().clear();
-        historique().clear();
-        partie() = Partie();
-        ponderations().clear();
-        nomspieces().clear();
-        valeursdefaut();
-        profondeurbase = 3;
-        chronohumain = Chrono();
-        chronomachine = Chrono();
+        reinitialisetout();
     }
     static void depart() {
         placepieces(true);

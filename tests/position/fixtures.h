@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "game/remise.h"
+#include "position/accents.h"
 #include "position/case.h"
 #include "position/console.h"
 #include "position/coup.h"
@@ -32,11 +34,6 @@ inline void PrintTo(const Piece& p, std::ostream* os) {
 }
 
 namespace essais {
-
-// Stored-form accented letters, four bytes each.
-#define E_AIGU "\xC3\x83\xC2\xA9"
-#define E_GRAVE "\xC3\x83\xC5\xA1"
-#define A_GRAVE "\xC3\x83\xC2\xA0"
 
 // Rule texts, in stored form.
 inline const std::string PAS_BOUGE =
@@ -97,9 +94,7 @@ protected:
     std::ostringstream sortie;
 
     void SetUp() override {
-        pieces().clear();
-        historique().clear();
-        partie() = Partie();
+        reinitialisetout();
         sortie.str("");
         sortie.clear();
         redirigeconsole(&sortie);
@@ -109,10 +104,7 @@ protected:
         EXPECT_EQ(gardeatteintes, 0);
         EXPECT_EQ(gardeechec, 0);
         EXPECT_EQ(garderoque, 0);
-        gardeatteintes = gardeechec = garderoque = 0;
-        pieces().clear();
-        historique().clear();
-        partie() = Partie();
+        reinitialisetout();
     }
 
     // Appends a piece and answers its index in pieces().
