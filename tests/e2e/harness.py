@@ -9,6 +9,9 @@ feeds it a scripted standard input, and checks the exact bytes of standard
 output, the exact set and bytes of the files left in the directory, an exit
 status of 0, an empty standard error and a time bound.
 
+A case that needs faketime or setpriv fails when the tool is missing; a case
+that runs as another user is skipped when the harness is not root.
+
 Exit status: 0 when every case that ran passed, 1 on a failure, 77 (CTest's
 skip code here) when every case was skipped.
 """
@@ -138,15 +141,25 @@ def environment() -> Dict[str, str]:
     return env
 
 
-def skip_reason(case: Case) -> Optional[str]:
-    if case.frozen and shutil.which("faketime") is None:
-        return "faketime is not installed"
-    if case.unprivileged:
-        if os.geteuid() != 0:
-            return "needs root to run as an unprivileged user"
-        if shutil.which("setpriv") is None:
-            return "setpriv is not installed"
+def faketime_missing() -> Optional[str]:
+    """A missing faketime fails the clock-frozen cases: skipping them would
+    let a machine without it pass without having played a single game."""
+    if shutil.which("faketime") is None:
+        return "faketime is not installed (Debian package faketime)"
     return None
+
+
+def skip_reason(case: Case) -> Optional[str]:
+    if case.unprivileged and os.geteuid() != 0:
+        return "needs root to run as an unprivileged user"
+    return None
+
+
+def missing_tool(case: Case) -> Optional[str]:
+    missing = faketime_missing() if case.frozen else None
+    if missing is None and case.unprivileged and shutil.which("setpriv") is None:
+        missing = "setpriv is not installed (Debian package util-linux)"
+    return missing
 
 
 def expected_stdout(case: Case, record: bool, actual: bytes) -> bytes:
@@ -292,7 +305,8 @@ def main() -> int:
         if options.record and not isinstance(case.stdout, Golden):
             continue
         ran += 1
-        failures = run_case(binary, case, options.record)
+        missing = missing_tool(case)
+        failures = [missing] if missing else run_case(binary, case, options.record)
         if failures:
             failed += 1
             print(f"FAIL {case.name}")

@@ -21,8 +21,8 @@ The generated cases come from fixed seeds; a failure prints its seed, and
 --seed S runs that case alone. MORVATH_FUZZ_CASES (or --cases) sets how many
 generated cases run (300 by default).
 
-Exit status: 0 when every case passed, 1 on a failure, 77 (CTest's skip
-code) when faketime is missing.
+Exit status: 0 when every case passed, 1 on a failure or when faketime is
+missing.
 """
 
 import argparse
@@ -39,7 +39,7 @@ from typing import List, Optional
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-from harness import FROZEN_TIME, SKIP, environment  # noqa: E402
+from harness import FROZEN_TIME, environment, faketime_missing  # noqa: E402
 from texts import DEFAULT_PARAMS, FAREWELL, PARAMS, SAVE, START  # noqa: E402
 
 BASE_SEED = 20260101
@@ -360,9 +360,9 @@ def main() -> int:
     parser.add_argument("--seed", type=int, help="run only the generated case of this seed")
     parser.add_argument("--jobs", type=int, default=min(8, os.cpu_count() or 2))
     options = parser.parse_args()
-    if shutil.which("faketime") is None:
-        print("SKIP: faketime is not installed")
-        return SKIP
+    if faketime_missing():
+        print(f"FAIL: {faketime_missing()}")
+        return 1
 
     binary = os.path.abspath(options.binary)
     if options.seed is not None:

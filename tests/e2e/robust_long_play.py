@@ -19,8 +19,8 @@ the search's copies live as long as one search, the history grows by one
 small entry per half-move. The bounds are not checked in a sanitizer build,
 whose allocator keeps freed memory aside on purpose.
 
-Exit status: 0 when the checks pass, 1 on a failure, 77 (CTest's skip code)
-when faketime is missing.
+Exit status: 0 when the checks pass, 1 on a failure or when faketime is
+missing.
 """
 
 import os
@@ -35,7 +35,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-from harness import FROZEN_TIME, SKIP, environment  # noqa: E402
+from harness import FROZEN_TIME, environment, faketime_missing  # noqa: E402
 from texts import (DEFAULT_PARAMS, FAREWELL, MOVE_LIMIT, PARAMS, PION, PROMPT, RETRY,  # noqa: E402
                    ROI, SAVE, TOUR, State, piece, savegame)
 
@@ -263,9 +263,9 @@ def main() -> int:
     if len(sys.argv) != 2:
         print(__doc__)
         return 2
-    if shutil.which("faketime") is None:
-        print("SKIP: faketime is not installed")
-        return SKIP
+    if faketime_missing():
+        print(f"FAIL: {faketime_missing()}")
+        return 1
     binary = os.path.abspath(sys.argv[1])
     directory = tempfile.mkdtemp(prefix="morvath-long-")
     failures = []
