@@ -1,8 +1,11 @@
 // Saved-game and parameter files: the readers on well-formed and damaged
 // input, and the loaders and savers in a scratch directory.
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <climits>
+#include <csignal>
 #include <iterator>
 #include <map>
 #include <filesystem>
@@ -250,6 +253,28 @@ TEST_F(Jeu, ParameterReaderTable) {
 
 // ---- loaders and savers on disk ----
 
+// While it lives, no write can put a single byte in a file: the size limit is
+// 0, and its signal is ignored as the program does, so the write fails.
+class RienNeSEcrit {
+public:
+    RienNeSEcrit() : signal_(std::signal(SIGXFSZ, SIG_IGN)) {
+        getrlimit(RLIMIT_FSIZE, &ancienne_);
+        struct rlimit nulle = ancienne_;
+        nulle.rlim_cur = 0;
+        setrlimit(RLIMIT_FSIZE, &nulle);
+    }
+    ~RienNeSEcrit() {
+        setrlimit(RLIMIT_FSIZE, &ancienne_);
+        std::signal(SIGXFSZ, signal_);
+    }
+    RienNeSEcrit(const RienNeSEcrit&) = delete;
+    RienNeSEcrit& operator=(const RienNeSEcrit&) = delete;
+
+private:
+    void (*signal_)(int);
+    struct rlimit ancienne_;
+};
+
 const std::string CREATION_PARAMETRES =
     "Fichier de param" CP_E_GRAVE "tre absent. Cr" CP_E_AIGU
     "ation du fichier morvath_parametres.txt dans le r" CP_E_AIGU "pertoire courant \n";
@@ -333,10 +358,11 @@ TEST_F(Repertoire, UnreadableParameterFileKeepsTheWeightsInForce) {
 
 TEST_F(Repertoire, FailedSaveIsReportedAndKeepsThePreviousFile) {
     ecrit(fichiersauvegarde, "ancienne partie\n");
-    // The temporary file cannot be created where a directory takes its name.
-    fs::create_directory(fichiersauvegarde + ".tmp");
     depart();
-    EXPECT_FALSE(sauvepartie());
+    {
+        const RienNeSEcrit limite;
+        EXPECT_FALSE(sauvepartie());
+    }
     EXPECT_EQ(lue(), "Impossible de sauvegarder la partie dans morvath_sauvegarde.mrv \n");
     EXPECT_EQ(contenu(fichiersauvegarde), "ancienne partie\n");
 }
@@ -359,9 +385,11 @@ TEST_F(Repertoire, SaveReplacesTheFileWhole) {
 }
 
 TEST_F(Repertoire, FailedParameterCreationIsReportedAndKeepsTheDefaults) {
-    fs::create_directory(fichierparametres + ".tmp");
     ponderations()[3] = 99;
-    chargeparametres();
+    {
+        const RienNeSEcrit limite;
+        chargeparametres();
+    }
     EXPECT_EQ(lue(), CREATION_PARAMETRES + "Impossible de cr" CP_E_AIGU "er morvath_parametres.txt \n");
     EXPECT_FALSE(fs::exists(fichierparametres));
     EXPECT_EQ(ponderations(), (std::map<int, int>{{0, 10}, {1, 3}, {2, 1}, {3, 2}, {4, 10}, {5, 30}}));
