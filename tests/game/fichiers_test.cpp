@@ -1,11 +1,8 @@
 // Saved-game and parameter files: the readers on well-formed and damaged
 // input, and the loaders and savers in a scratch directory.
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <climits>
-#include <csignal>
 #include <iterator>
 #include <map>
 #include <filesystem>
@@ -21,6 +18,7 @@ namespace {
 
 using essaisjeu::Jeu;
 using essaisjeu::Repertoire;
+using essaisjeu::RienNeSEcrit;
 using essaisjeu::SEPARATEUR;
 
 namespace fs = std::filesystem;
@@ -253,27 +251,6 @@ TEST_F(Jeu, ParameterReaderTable) {
 
 // ---- loaders and savers on disk ----
 
-// While it lives, no write can put a single byte in a file: the size limit is
-// 0, and its signal is ignored as the program does, so the write fails.
-class RienNeSEcrit {
-public:
-    RienNeSEcrit() : signal_(std::signal(SIGXFSZ, SIG_IGN)) {
-        getrlimit(RLIMIT_FSIZE, &ancienne_);
-        struct rlimit nulle = ancienne_;
-        nulle.rlim_cur = 0;
-        setrlimit(RLIMIT_FSIZE, &nulle);
-    }
-    ~RienNeSEcrit() {
-        setrlimit(RLIMIT_FSIZE, &ancienne_);
-        std::signal(SIGXFSZ, signal_);
-    }
-    RienNeSEcrit(const RienNeSEcrit&) = delete;
-    RienNeSEcrit& operator=(const RienNeSEcrit&) = delete;
-
-private:
-    void (*signal_)(int);
-    struct rlimit ancienne_;
-};
 
 const std::string CREATION_PARAMETRES =
     "Fichier de param" CP_E_GRAVE "tre absent. Cr" CP_E_AIGU
