@@ -193,7 +193,7 @@ def check_files(directory: str, leftovers_allowed: bool = False) -> List[str]:
 
 
 def concurrent_saves(binary: str, rng: random.Random) -> List[str]:
-    rounds = 150
+    rounds = 400
     with tempfile.TemporaryDirectory() as directory:
         write_files(directory)
         reader = Reader(directory, missing_allowed=False)
