@@ -1,17 +1,11 @@
 #include "game/fichiers.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdint>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
+#include <sstream>
 
 #include "game/affichage.h"
 #include "game/defauts.h"
+#include "game/disque.h"
 #include "position/accents.h"
 #include "position/console.h"
 #include "position/entiers.h"
@@ -28,65 +22,20 @@ const int maxpieces = 32;
 
 std::string chemin(const std::string& nom) { return "./" + nom; }
 
-// Writes through a temporary file in the same directory, renamed over the
-// target once complete, so a failed or interrupted write never leaves the
-// previous file half overwritten.
+// The whole text is made first, then put in place at once: a reader, another
+// run or a kill sees the previous file or the new one, never a part.
 template <class Ecrivain>
 bool ecritfichier(const std::string& nom, Ecrivain ecrivain) {
-    const std::string cible = chemin(nom);
-    const std::string temporaire = cible + ".tmp";
-    bool reussi;
-    {
-        // A stale entry of the temporary name (left by an interrupted run)
-        // may be a link: writing through it would overwrite the file it
-        // points to. It is removed first, unless it is a directory, which
-        // makes the write fail instead.
-        std::error_code ec;
-        const std::filesystem::file_status ancien = std::filesystem::symlink_status(temporaire, ec);
-        if (std::filesystem::exists(ancien) && !std::filesystem::is_directory(ancien))
-            std::filesystem::remove(temporaire, ec);
-        std::ofstream flux(temporaire, std::ios::out | std::ios::trunc);
-        if (flux.is_open()) {
-            ecrivain(flux);
-            flux.close();
-        }
-        reussi = !flux.fail();
-    }
-    if (reussi) {
-        // The content reaches the disk before the name moves over the old
-        // file, so a crash just after the rename cannot leave an empty file.
-        const int fd = ::open(temporaire.c_str(), O_RDONLY);
-        if (fd >= 0) {
-            ::fsync(fd);
-            ::close(fd);
-        }
-        reussi = std::rename(temporaire.c_str(), cible.c_str()) == 0;
-    }
-    if (!reussi) {
-        std::error_code ec;
-        std::filesystem::remove(temporaire, ec);
-    }
-    return reussi;
-}
-
-// Opens a file for reading; only a regular file (or a link to one) counts as
-// opened. Nothing can be read from a directory, and opening a named pipe
-// would wait for a writer that never comes.
-bool ouvre(const std::string& nom, std::ifstream& flux) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(chemin(nom), ec)) return false;
-    flux.open(chemin(nom));
-    return flux.is_open();
+    std::ostringstream texte;
+    ecrivain(texte);
+    return texte && remplacefichier(chemin(nom), texte.str());
 }
 
 void ecritvaleur(std::ostream& flux, long long valeur) { flux << valeur << '\n'; }
 
 } // namespace
 
-bool fichierexiste(std::string nom) {
-    std::error_code ec;
-    return std::filesystem::exists(nom, ec) && !ec;
-}
+bool fichierexiste(std::string nom) { return entreeexiste(nom); }
 
 void ecritpartie(std::ostream& flux) {
     ecritvaleur(flux, static_cast<long long>(pieces().size()));
@@ -176,8 +125,8 @@ void chargepartie() {
         nouvellepartie("Fichier de sauvegarde absent. Cr" E_AIGU "ation du fichier ");
         return;
     }
-    std::ifstream flux;
-    if (!ouvre(fichiersauvegarde, flux)) {
+    LectureFichier fichier(chemin(fichiersauvegarde));
+    if (!fichier.ouverte()) {
         // Keep what is in memory; at start-up there is nothing yet, so the
         // game starts from the start position.
         console() << "Impossible de lire " << fichiersauvegarde << " \n";
@@ -187,8 +136,7 @@ void chargepartie() {
         }
         return;
     }
-    lispartie(flux);
-    flux.close();
+    lispartie(fichier.flux());
     console() << separateur << "Partie charg" E_AIGU "e depuis " << fichiersauvegarde << " \n";
 }
 
@@ -216,8 +164,8 @@ void lisparametres(std::istream& flux) {
 
 void chargeparametres() {
     if (!fichierexiste(fichierparametres)) creeparametres();
-    std::ifstream flux;
-    if (!ouvre(fichierparametres, flux)) {
+    LectureFichier fichier(chemin(fichierparametres));
+    if (!fichier.ouverte()) {
         // The weights in force (the defaults) stay; zero weights would leave
         // the machine playing blind. A file that exists is worth a message;
         // one whose creation just failed has had its own.
@@ -225,5 +173,5 @@ void chargeparametres() {
             console() << "Impossible de lire " << fichierparametres << " \n";
         return;
     }
-    lisparametres(flux);
+    lisparametres(fichier.flux());
 }

@@ -7,7 +7,9 @@
 extern const std::string fichiersauvegarde; // "morvath_sauvegarde.mrv"
 extern const std::string fichierparametres; // "morvath_parametres.txt"
 
-// An entry of that name exists in the current directory.
+// An entry of that name exists in the current directory. A dangling link is
+// one, and so is an entry whose status cannot be read: either is then found
+// unreadable and left alone, never created afresh over what may be there.
 bool fichierexiste(std::string nom);
 
 // Saved game: the piece count, six values per piece, then seven values of

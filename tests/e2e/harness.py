@@ -23,6 +23,7 @@ import importlib.util
 import os
 import resource
 import shutil
+import stat
 import subprocess
 import sys
 import tempfile
@@ -63,6 +64,8 @@ class Case:
     # or None for an entry that is not a file (a directory). None in place of
     # the whole dict means: exactly the files given in `files`, unchanged.
     files_after: Optional[Dict[str, Optional[Union[bytes, str]]]] = None
+    # Permission bits expected of some entries after the run: name -> mode.
+    modes_after: Dict[str, int] = field(default_factory=dict)
     # Freeze the clock with faketime (seed and timing lines).
     frozen: bool = False
     # Run as the unprivileged user 65534; the directory is then made
@@ -238,6 +241,14 @@ def run_case(binary: str, case: Case, record: bool) -> List[str]:
         expected = expected_stdout(case, record, result.stdout)
         if result.stdout != expected:
             failures.append(describe_difference("stdout", expected, result.stdout))
+
+        for name, mode in sorted(case.modes_after.items()):
+            try:
+                found = stat.S_IMODE(os.lstat(os.path.join(directory, name)).st_mode)
+            except FileNotFoundError:
+                continue  # reported with the files below
+            if found != mode:
+                failures.append(f"mode of {name} is {found:o}, expected {mode:o}")
 
         # Undo the modes a case set, so that every entry can be read and
         # removed.

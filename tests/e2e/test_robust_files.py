@@ -54,24 +54,51 @@ CASES = [
          prepare=pipe_named(PARAMS), files_after={PARAMS: None, SAVE: NEW_SAVEGAME},
          stdout=START + PARAMS_UNREADABLE + LOADED + HELP + FAREWELL, timeout=10),
 
-    # Stale temporary entries that lead to the other file: the parameter file
-    # stays as it was, and the link is gone.
+    # Entries at the temporary names of earlier versions that lead to the
+    # other file: that file stays as it was, and so do the entries.
     Case("stale temporary symbolic link to the parameter file", ["B"], stdin="S\n",
          files=with_files(), prepare=symlink(temporary_of(SAVE), PARAMS),
-         files_after={PARAMS: DEFAULT_PARAMS, SAVE: SAVED_AT_MOVE_1},
+         files_after={PARAMS: DEFAULT_PARAMS, SAVE: SAVED_AT_MOVE_1, temporary_of(SAVE): None},
          stdout=START + LOADED + SAVE_AT_PROMPT),
     Case("stale temporary hard link to the parameter file", ["B"], stdin="S\n",
          files=with_files(), prepare=hard_link(temporary_of(SAVE), PARAMS),
-         files_after={PARAMS: DEFAULT_PARAMS, SAVE: SAVED_AT_MOVE_1},
+         files_after={PARAMS: DEFAULT_PARAMS, SAVE: SAVED_AT_MOVE_1,
+                      temporary_of(SAVE): DEFAULT_PARAMS},
          stdout=START + LOADED + SAVE_AT_PROMPT),
     Case("stale temporary link to a file elsewhere", ["B"], stdin="S\n",
          files=with_files(), prepare=symlink(temporary_of(SAVE), "/dev/null"),
-         files_after={PARAMS: DEFAULT_PARAMS, SAVE: SAVED_AT_MOVE_1},
+         files_after={PARAMS: DEFAULT_PARAMS, SAVE: SAVED_AT_MOVE_1, temporary_of(SAVE): None},
          stdout=START + LOADED + SAVE_AT_PROMPT),
     # The parameter file's creation, with its temporary name leading to the
     # saved game.
     Case("stale temporary link to the saved game", ["-h"], files={SAVE: BLACK_TO_MOVE},
          prepare=symlink(temporary_of(PARAMS), SAVE),
-         files_after={PARAMS: DEFAULT_PARAMS, SAVE: BLACK_TO_MOVE},
+         files_after={PARAMS: DEFAULT_PARAMS, SAVE: BLACK_TO_MOVE, temporary_of(PARAMS): None},
          stdout=START + PARAMS_CREATED + LOADED + HELP + FAREWELL),
+
+    # Links at the files' own names that lead nowhere: they exist, cannot be
+    # read, and are kept; the game goes on from the start position.
+    Case("saved game a dangling link", ["-h"], files={PARAMS: DEFAULT_PARAMS},
+         prepare=symlink(SAVE, "absent"), files_after={PARAMS: DEFAULT_PARAMS, SAVE: None},
+         stdout=START + SAVE_UNREADABLE + HELP + FAREWELL),
+    Case("saved game a link to itself", ["-h"], files={PARAMS: DEFAULT_PARAMS},
+         prepare=symlink(SAVE, SAVE), files_after={PARAMS: DEFAULT_PARAMS, SAVE: None},
+         stdout=START + SAVE_UNREADABLE + HELP + FAREWELL),
+    Case("parameter file a dangling link", ["-h"], files={SAVE: NEW_SAVEGAME},
+         prepare=symlink(PARAMS, "absent"), files_after={PARAMS: None, SAVE: NEW_SAVEGAME},
+         stdout=START + PARAMS_UNREADABLE + LOADED + HELP + FAREWELL),
+    # S puts a file of its own in the dangling link's place, as it does for a
+    # link that leads to a file; the name it led to stays absent.
+    Case("saved game a dangling link, then S", ["B"], stdin="S\n",
+         files={PARAMS: DEFAULT_PARAMS}, prepare=symlink(SAVE, "absent"),
+         files_after={PARAMS: DEFAULT_PARAMS, SAVE: SAVED_AT_MOVE_1},
+         stdout=START + SAVE_UNREADABLE + SAVE_AT_PROMPT),
+    # A saved game that leads to a file elsewhere is read through the link,
+    # and the save replaces the link, not the file it leads to.
+    Case("saved game a link to a file elsewhere, then S", ["N"], stdin="S\n",
+         files={PARAMS: DEFAULT_PARAMS, "elsewhere": BLACK_TO_MOVE},
+         prepare=symlink(SAVE, "elsewhere"),
+         files_after={PARAMS: DEFAULT_PARAMS, "elsewhere": BLACK_TO_MOVE, SAVE: BLACK_TO_MOVE},
+         stdout=START + LOADED + game_start(AFTER_E4, human_white=False) + PROMPT + SAVED
+         + eof_at_origin() + INVALID + IMPOSSIBLE + illegal(True) + FAREWELL),
 ]

@@ -18,6 +18,7 @@ namespace {
 
 using essaisjeu::Jeu;
 using essaisjeu::Repertoire;
+using essaisjeu::RienNeSEcrit;
 using essaisjeu::SEPARATEUR;
 
 namespace fs = std::filesystem;
@@ -250,6 +251,7 @@ TEST_F(Jeu, ParameterReaderTable) {
 
 // ---- loaders and savers on disk ----
 
+
 const std::string CREATION_PARAMETRES =
     "Fichier de param" CP_E_GRAVE "tre absent. Cr" CP_E_AIGU
     "ation du fichier morvath_parametres.txt dans le r" CP_E_AIGU "pertoire courant \n";
@@ -333,10 +335,11 @@ TEST_F(Repertoire, UnreadableParameterFileKeepsTheWeightsInForce) {
 
 TEST_F(Repertoire, FailedSaveIsReportedAndKeepsThePreviousFile) {
     ecrit(fichiersauvegarde, "ancienne partie\n");
-    // The temporary file cannot be created where a directory takes its name.
-    fs::create_directory(fichiersauvegarde + ".tmp");
     depart();
-    EXPECT_FALSE(sauvepartie());
+    {
+        const RienNeSEcrit limite;
+        EXPECT_FALSE(sauvepartie());
+    }
     EXPECT_EQ(lue(), "Impossible de sauvegarder la partie dans morvath_sauvegarde.mrv \n");
     EXPECT_EQ(contenu(fichiersauvegarde), "ancienne partie\n");
 }
@@ -359,9 +362,11 @@ TEST_F(Repertoire, SaveReplacesTheFileWhole) {
 }
 
 TEST_F(Repertoire, FailedParameterCreationIsReportedAndKeepsTheDefaults) {
-    fs::create_directory(fichierparametres + ".tmp");
     ponderations()[3] = 99;
-    chargeparametres();
+    {
+        const RienNeSEcrit limite;
+        chargeparametres();
+    }
     EXPECT_EQ(lue(), CREATION_PARAMETRES + "Impossible de cr" CP_E_AIGU "er morvath_parametres.txt \n");
     EXPECT_FALSE(fs::exists(fichierparametres));
     EXPECT_EQ(ponderations(), (std::map<int, int>{{0, 10}, {1, 3}, {2, 1}, {3, 2}, {4, 10}, {5, 30}}));

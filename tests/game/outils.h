@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -89,6 +91,28 @@ protected:
         std::ofstream f(nom, std::ios::binary);
         f << texte;
     }
+};
+
+// While it lives, no write can put a single byte in a file: the size limit is
+// 0, and its signal is ignored as the program does, so the write fails.
+class RienNeSEcrit {
+public:
+    RienNeSEcrit() : signal_(std::signal(SIGXFSZ, SIG_IGN)) {
+        getrlimit(RLIMIT_FSIZE, &ancienne_);
+        struct rlimit nulle = ancienne_;
+        nulle.rlim_cur = 0;
+        setrlimit(RLIMIT_FSIZE, &nulle);
+    }
+    ~RienNeSEcrit() {
+        setrlimit(RLIMIT_FSIZE, &ancienne_);
+        std::signal(SIGXFSZ, signal_);
+    }
+    RienNeSEcrit(const RienNeSEcrit&) = delete;
+    RienNeSEcrit& operator=(const RienNeSEcrit&) = delete;
+
+private:
+    void (*signal_)(int);
+    struct rlimit ancienne_;
 };
 
 } // namespace essaisjeu

@@ -1,0 +1,54 @@
+#pragma once
+// How the program's two files are read and replaced on disk, so that other
+// runs in the same directory, a kill at any moment or an entry planted by
+// another user can neither mix, empty nor redirect them.
+
+#include <istream>
+#include <streambuf>
+#include <string>
+
+// An entry of that name exists: lstat finds it (a dangling link is an
+// entry), or its status cannot be read for a reason other than its absence.
+bool entreeexiste(const std::string& chemin);
+
+// Replaces the file at the path by one holding exactly the text, or leaves
+// it byte for byte as it was and answers false. The text goes to a new file
+// of its own in the same directory, created exclusively (never through an
+// entry already there), with the mode of the file it replaces; it is flushed
+// to disk and renamed over the path, and the directory is flushed in turn.
+// A file that exists and may not be written by this user is not replaced.
+// SIGINT, SIGTERM or SIGHUP during the write remove the new file before the
+// signal takes its usual course.
+bool remplacefichier(const std::string& chemin, const std::string& texte);
+
+// A regular file (or a link to one) opened for reading. Anything else, a
+// directory, a named pipe or a device, counts as not opened: nothing can be
+// read from it, or opening it could wait for ever.
+class LectureFichier {
+public:
+    explicit LectureFichier(const std::string& chemin);
+    ~LectureFichier();
+    LectureFichier(const LectureFichier&) = delete;
+    LectureFichier& operator=(const LectureFichier&) = delete;
+
+    bool ouverte() const { return fd_ >= 0; }
+    std::istream& flux() { return flux_; }
+
+private:
+    // Reads the descriptor through a buffer of its own, for the stream.
+    class Tampon : public std::streambuf {
+    public:
+        explicit Tampon(int fd) : fd_(fd) {}
+
+    protected:
+        int_type underflow() override;
+
+    private:
+        int fd_;
+        char zone_[4096];
+    };
+
+    int fd_;
+    Tampon tampon_;
+    std::istream flux_;
+};
