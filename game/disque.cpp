@@ -185,10 +185,10 @@ void synchronisedossier(const std::string& cible) {
 bool modecible(const std::string& cible, mode_t& mode, bool& garde) {
     mode = 0666;
     garde = false;
-    struct stat etat {};
-    if (::stat(cible.c_str(), &etat) != 0 || !S_ISREG(etat.st_mode)) return true;
+    struct stat statut {};
+    if (::stat(cible.c_str(), &statut) != 0 || !S_ISREG(statut.st_mode)) return true;
     if (::access(cible.c_str(), W_OK) != 0) return false;
-    mode = etat.st_mode & 07777;
+    mode = statut.st_mode & 07777;
     garde = true;
     return true;
 }
@@ -196,8 +196,8 @@ bool modecible(const std::string& cible, mode_t& mode, bool& garde) {
 } // namespace
 
 bool entreeexiste(const std::string& chemin) {
-    struct stat etat {};
-    return ::lstat(chemin.c_str(), &etat) == 0 || errno != ENOENT;
+    struct stat statut {};
+    return ::lstat(chemin.c_str(), &statut) == 0 || errno != ENOENT;
 }
 
 bool remplacefichier(const std::string& cible, const std::string& texte) {
@@ -226,8 +226,8 @@ namespace {
 // put at the name, even between a test and the opening, is refused at once.
 int ouvrereguliere(const std::string& chemin) {
     const int fd = ::open(chemin.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    struct stat etat {};
-    if (fd >= 0 && (::fstat(fd, &etat) != 0 || !S_ISREG(etat.st_mode))) {
+    struct stat statut {};
+    if (fd >= 0 && (::fstat(fd, &statut) != 0 || !S_ISREG(statut.st_mode))) {
         ::close(fd);
         return -1;
     }

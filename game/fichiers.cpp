@@ -31,6 +31,7 @@ bool ecritfichier(const std::string& nom, Ecrivain ecrivain) {
     return texte && remplacefichier(chemin(nom), texte.str());
 }
 
+// A bool goes out as 1 or 0.
 void ecritvaleur(std::ostream& flux, long long valeur) { flux << valeur << '\n'; }
 
 } // namespace
@@ -41,20 +42,20 @@ void ecritpartie(std::ostream& flux) {
     ecritvaleur(flux, static_cast<long long>(pieces().size()));
     for (const Piece& p : pieces()) {
         ecritvaleur(flux, p.type);
-        ecritvaleur(flux, p.couleur ? 1 : 0);
-        ecritvaleur(flux, p.prise ? 1 : 0);
+        ecritvaleur(flux, p.couleur);
+        ecritvaleur(flux, p.prise);
         ecritvaleur(flux, p.derniertour);
         ecritvaleur(flux, p.position.colonne);
         ecritvaleur(flux, p.position.rangee);
     }
-    const Partie& etat = partie();
-    ecritvaleur(flux, etat.verbosite);
-    ecritvaleur(flux, etat.profondeur);
-    ecritvaleur(flux, etat.humain ? 1 : 0);
-    ecritvaleur(flux, etat.trait ? 1 : 0);
-    ecritvaleur(flux, etat.roqueblancs);
-    ecritvaleur(flux, etat.roquenoirs);
-    ecritvaleur(flux, etat.tour);
+    const Partie& jeu = partie();
+    ecritvaleur(flux, jeu.verbosite);
+    ecritvaleur(flux, jeu.profondeur);
+    ecritvaleur(flux, jeu.humain);
+    ecritvaleur(flux, jeu.trait);
+    ecritvaleur(flux, jeu.roqueblancs);
+    ecritvaleur(flux, jeu.roquenoirs);
+    ecritvaleur(flux, jeu.tour);
 }
 
 void lispartie(std::istream& flux) {
@@ -84,24 +85,24 @@ void lispartie(std::istream& flux) {
         pieces().push_back(piece);
     }
 
-    Partie& etat = partie();
+    Partie& jeu = partie();
     flux >> v;
-    etat.verbosite = v;
+    jeu.verbosite = v;
     flux >> v;
     // A deeper search would never end, a depth below 1 gives up at once.
-    etat.profondeur = std::clamp(v, 1, 8);
+    jeu.profondeur = std::clamp(v, 1, 8);
     flux >> v;
-    etat.humain = v != 0;
+    jeu.humain = v != 0;
     flux >> v;
-    etat.trait = v != 0;
+    jeu.trait = v != 0;
     flux >> v;
-    etat.roqueblancs = v;
+    jeu.roqueblancs = v;
     flux >> v;
-    etat.roquenoirs = v;
+    jeu.roquenoirs = v;
     flux >> v;
     // Saved during the human's white half-move, whose number the game loop
     // raises again on resuming.
-    etat.tour = (v != 0 && etat.humain) ? moins32(v, 1) : v;
+    jeu.tour = (v != 0 && jeu.humain) ? moins32(v, 1) : v;
 }
 
 bool sauvepartie() {
