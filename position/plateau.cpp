@@ -31,7 +31,6 @@ AttaquesPions attaquespions(uint64_t pions, bool couleur) {
     return {{(pions & ~colonneA) >> 9, (pions & ~colonneH) >> 7}};
 }
 
-inline int camp(bool couleur) { return couleur ? 1 : 0; }
 inline int casede(const Case& c) { return numerocase(c.colonne, c.rangee); }
 inline Case casenumero(int sq) { return Case(sq % 8 + 1, sq / 8 + 1); }
 
@@ -41,7 +40,7 @@ inline int typegenere(int32_t type) { return (type >= CAVALIER && type <= ROI) ?
 // The castling test without its last step (the opponent's reach): the king
 // on its home row, the corner rook, neither moved, the squares between empty.
 // occupation and cache describe the board with a king possibly hidden.
-bool roquesansreach(const Plateau& b, const Piece& k, bool petit, uint64_t occupation, int cache) {
+bool roquesansportee(const Plateau& b, const Piece& k, bool petit, uint64_t occupation, int cache) {
     const int h = k.couleur ? 1 : 8;
     if (k.position.rangee != h || k.derniertour != 0) return false;
     const uint64_t rangee = uint64_t{0xFF} << (8 * (h - 1));
@@ -63,12 +62,12 @@ uint64_t etendue(bool petit, int h) {
 
 // Castling destinations that a king's own generator lists (the full test),
 // queen's side first.
-int roquescomplets(const Plateau& b, const Piece& k, ReachDifferee& adverse, int dest[2]) {
+int roquescomplets(const Plateau& b, const Piece& k, PorteeDifferee& adverse, int dest[2]) {
     int n = 0;
     if (k.derniertour != 0) return 0;
     const int h = k.couleur ? 1 : 8;
     for (bool petit : {false, true}) {
-        if (!roquesansreach(b, k, petit, b.tous, -1)) continue;
+        if (!roquesansportee(b, k, petit, b.tous, -1)) continue;
         if (adverse() & etendue(petit, h)) continue;
         dest[n++] = numerocase(petit ? 7 : 3, k.position.rangee);
     }
@@ -159,7 +158,7 @@ void Plateau::construit() {
             regulier = false;
             return;
         }
-        const int c = p.couleur ? 1 : 0;
+        const int c = indicecouleur(p.couleur);
         occupant[sq] = static_cast<int8_t>(i);
         const uint64_t b = bitcase(sq);
         tous |= b;
@@ -186,7 +185,7 @@ void Plateau::suit(const Plateau& precedent, const int8_t* indices, int n, const
         if (a.prise) continue;
         const int sq = casede(a.position);
         const uint64_t b = ~bitcase(sq);
-        const int c = a.couleur ? 1 : 0;
+        const int c = indicecouleur(a.couleur);
         occupant[sq] = -1;
         tous &= b;
         camp[c] &= b;
@@ -201,7 +200,7 @@ void Plateau::suit(const Plateau& precedent, const int8_t* indices, int n, const
         }
         const int sq = casede(p.position);
         const uint64_t b = bitcase(sq);
-        const int c = p.couleur ? 1 : 0;
+        const int c = indicecouleur(p.couleur);
         occupant[sq] = indices[j];
         tous |= b;
         camp[c] |= b;
@@ -211,7 +210,7 @@ void Plateau::suit(const Plateau& precedent, const int8_t* indices, int n, const
 
 uint64_t atteintesplateau(const Plateau& b, bool couleur, int cache) {
     const uint64_t occupation = cache >= 0 ? b.tous & ~bitcase(cache) : b.tous;
-    const int c = camp(couleur);
+    const int c = indicecouleur(couleur);
     const uint64_t* g = b.genre[c];
     const AttaquesPions ap = attaquespions(g[PION] | g[6], couleur);
     uint64_t m = ap.cote[0] | ap.cote[1];
@@ -232,12 +231,12 @@ uint64_t roquesimbriques(const Plateau& b, const Piece& k, int cache) {
     const uint64_t occupation = cache >= 0 ? b.tous & ~bitcase(cache) : b.tous;
     const int y = k.position.rangee;
     uint64_t m = 0;
-    if (roquesansreach(b, k, false, occupation, cache)) m |= bitcase(numerocase(3, y));
-    if (roquesansreach(b, k, true, occupation, cache)) m |= bitcase(numerocase(7, y));
+    if (roquesansportee(b, k, false, occupation, cache)) m |= bitcase(numerocase(3, y));
+    if (roquesansportee(b, k, true, occupation, cache)) m |= bitcase(numerocase(7, y));
     return m;
 }
 
-Controle controlepiece(const Plateau& b, const Piece& p, ReachDifferee& sansroi, ReachDifferee& adverse) {
+Controle controlepiece(const Plateau& b, const Piece& p, PorteeDifferee& sansroi, PorteeDifferee& adverse) {
     Controle r;
     const int sq = casede(p.position);
     switch (typegenere(p.type)) {
@@ -260,7 +259,7 @@ Controle controlepiece(const Plateau& b, const Piece& p, ReachDifferee& sansroi,
         return r;
     }
     default: {
-        r.cases = tables.pion[camp(p.couleur)][sq];
+        r.cases = tables.pion[indicecouleur(p.couleur)][sq];
         r.entrees = comptebits(r.cases);
         // On its fifth row a pawn lists an accepted en passant target a
         // second time.
@@ -282,14 +281,14 @@ Controle controlepiece(const Plateau& b, const Piece& p, ReachDifferee& sansroi,
 
 bool enechecplateau(const Plateau& b, bool couleur) {
     if (!b.regulier || gardeechec > 0 || gardeatteintes > 0) return enechec(couleur);
-    const int k = b.roi[camp(couleur)];
+    const int k = b.roi[indicecouleur(couleur)];
     if (k < 0) return false;
     // Whether the king's square is in the other side's reach, looked at from
     // the king's square. A castling destination is always an empty square,
     // so it never meets the king.
     const int sq = casede(pieces()[k].position);
-    const uint64_t* g = b.genre[camp(!couleur)];
-    if (tables.pion[camp(couleur)][sq] & (g[PION] | g[6])) return true;
+    const uint64_t* g = b.genre[indicecouleur(!couleur)];
+    if (tables.pion[indicecouleur(couleur)][sq] & (g[PION] | g[6])) return true;
     if (tables.cavalier[sq] & g[CAVALIER]) return true;
     if (tables.roi[sq] & g[ROI]) return true;
     if (lignesdroites(sq, b.tous) & (g[TOUR] | g[REINE])) return true;
@@ -301,11 +300,11 @@ ListeCases destinationsplateau(const Plateau& b, const Piece& p) {
     ListeCases liste;
     const int x = p.position.colonne;
     const int y = p.position.rangee;
-    const uint64_t ennemis = b.camp[camp(!p.couleur)];
+    const uint64_t ennemis = b.camp[indicecouleur(!p.couleur)];
     auto vide = [&](int c, int r) { return surechiquier(c, r) && !(b.tous & bitcase(numerocase(c, r))); };
     auto ennemi = [&](int c, int r) { return surechiquier(c, r) && (ennemis & bitcase(numerocase(c, r))); };
 
-    const uint64_t possibles = ~b.camp[camp(p.couleur)];
+    const uint64_t possibles = ~b.camp[indicecouleur(p.couleur)];
     // A set of destinations on one line, nearest first.
     auto ajouteligne = [&liste](int d, uint64_t m) {
         constexpr unsigned montants = (1u << 2) | (1u << 3) | (1u << 4) | (1u << 7);
@@ -334,9 +333,9 @@ ListeCases destinationsplateau(const Plateau& b, const Piece& p) {
         break;
     }
     case ROI: {
-        const Case& moi = pieces()[b.roi[camp(p.couleur)]].position;
-        ReachDifferee sansroi(b, !p.couleur, casede(moi));
-        ReachDifferee adverse(b, !p.couleur, -1);
+        const Case& moi = pieces()[b.roi[indicecouleur(p.couleur)]].position;
+        PorteeDifferee sansroi(b, !p.couleur, casede(moi));
+        PorteeDifferee adverse(b, !p.couleur, -1);
         for (int dc = -1; dc <= 1; ++dc) {
             for (int dr = -1; dr <= 1; ++dr) {
                 if (dc == 0 && dr == 0) continue;

@@ -80,11 +80,11 @@ struct Controle {
 };
 // sansroi / adverse: the other side's reach with p's side's first king hidden,
 // and without hiding; only a king needs them, so they are computed on demand.
-class ReachDifferee {
+class PorteeDifferee {
 public:
-    ReachDifferee(const Plateau& b, bool couleur, int cache) : b_(&b), couleur_(couleur), cache_(cache) {}
+    PorteeDifferee(const Plateau& b, bool couleur, int cache) : b_(&b), couleur_(couleur), cache_(cache) {}
     // A reach already known.
-    explicit ReachDifferee(uint64_t valeur) : b_(nullptr), couleur_(false), cache_(-1), fait_(true), valeur_(valeur) {}
+    explicit PorteeDifferee(uint64_t valeur) : b_(nullptr), couleur_(false), cache_(-1), fait_(true), valeur_(valeur) {}
     uint64_t operator()() {
         if (!fait_) {
             valeur_ = atteintesplateau(*b_, couleur_, cache_);
@@ -100,7 +100,7 @@ private:
     bool fait_ = false;
     uint64_t valeur_ = 0;
 };
-Controle controlepiece(const Plateau& b, const Piece& p, ReachDifferee& sansroi, ReachDifferee& adverse);
+Controle controlepiece(const Plateau& b, const Piece& p, PorteeDifferee& sansroi, PorteeDifferee& adverse);
 
 // The castling destinations that a king lists inside a reach computation
 // (every test but the opponent's reach), with a king hidden on cache (or -1).

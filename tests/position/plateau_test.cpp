@@ -78,8 +78,8 @@ protected:
             const ListeCases d = destinations(p);
             EXPECT_EQ(cases(destinationsplateau(b, p)), cases(d)) << ou << " entry " << i;
 
-            ReachDifferee sansroi(b, !p.couleur, caseduroi(p.couleur));
-            ReachDifferee adverse(b, !p.couleur, -1);
+            PorteeDifferee sansroi(b, !p.couleur, caseduroi(p.couleur));
+            PorteeDifferee adverse(b, !p.couleur, -1);
             const Controle k = controlepiece(b, p, sansroi, adverse);
             const ListeCases controle = coupspiece(p, true);
             EXPECT_EQ(k.cases, masque(controle)) << ou << " entry " << i;
