@@ -5,11 +5,23 @@
 #include "position/listes.h"
 #include "position/piece.h"
 
+// --- The snapshot (plateau.cpp) ---
 // A snapshot of pieces() as bitboards, for the search's hot path. Everything
 // built on it answers exactly what the list-based rules answer, but only for
 // a regular position: every uncaptured piece on the board and no two on one
 // square (every position reached by play). For any other position regulier is
 // false and the callers take the list-based rules instead.
+//
+// occupant holds the same fact as the queries' square index (IndexCases in
+// requetes.h), and both are kept on purpose. This one is a value: each node
+// of the search derives its own from its parent's in a few writes and hands
+// it down, and it covers regular positions only. The index is one
+// process-wide table that the list-based rules fill for the span of one rule
+// computation, on any position (also two pieces on a square, where the first
+// in list order answers), and patch while a king is hidden. The rules are
+// asked from many places that hold no snapshot, and the search's nodes could
+// not share one table; the search fills the index only where it hands a
+// question over to a list-based rule.
 struct Plateau {
     int8_t occupant[64];           // index in pieces() of the piece on a square, -1 empty
     uint64_t tous = 0;             // occupied squares
@@ -26,12 +38,7 @@ struct Plateau {
     void suit(const Plateau& precedent, const int8_t* indices, int n, const Piece* avant);
 };
 
-// The pieces that a move changed, as indices into pieces().
-struct Changements {
-    int8_t indices[4];
-    int n = 0;
-};
-
+// --- Squares, sets and the fixed tables (tablesplateau.cpp) ---
 inline int numerocase(int colonne, int rangee) { return (rangee - 1) * 8 + (colonne - 1); }
 inline uint64_t bitcase(int sq) { return uint64_t{1} << sq; }
 inline int comptebits(uint64_t m) { return __builtin_popcountll(m); }
@@ -66,6 +73,7 @@ inline uint64_t attaquesdiagonales(int sq, uint64_t occ) {
 }
 inline uint64_t attaquescavalier(int sq) { return tablesplateau.cavalier[sq]; }
 
+// --- Controlled squares (controleplateau.cpp) ---
 // The set of squares that casesatteintes(couleur, ...) lists when called from
 // outside any reach computation. cache: the square of the king taken off the
 // board for the duration, or -1.
@@ -106,11 +114,17 @@ Controle controlepiece(const Plateau& b, const Piece& p, PorteeDifferee& sansroi
 // (every test but the opponent's reach), with a king hidden on cache (or -1).
 uint64_t roquesimbriques(const Plateau& b, const Piece& k, int cache);
 
+// --- The fast forms of the rules (reglesplateau.cpp) ---
 // enechec(couleur), destinations(p) and jouesansmessage(coup) on the position
 // that b describes (which must be pieces() as it stands), asked from outside
 // any rule computation. Irregular positions take the list-based rules.
 bool enechecplateau(const Plateau& b, bool couleur);
 ListeCases destinationsplateau(const Plateau& b, const Piece& p);
+// The pieces that a move changed, as indices into pieces().
+struct Changements {
+    int8_t indices[4];
+    int n = 0;
+};
 // joueplateau answers the pieces that it changed; n is -1 when it took the
 // list road (the position was not regular).
 Changements joueplateau(const Plateau& b, Coup coup);
