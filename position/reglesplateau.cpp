@@ -28,6 +28,16 @@ int priseenpassantplateau(const Plateau& b, bool trait, const Coup& coup) {
     return t >= m ? v : -1;
 }
 
+// roque answers no to every other king move: only a king that has never
+// moved, going along its home row to column 3 or 7, can castle. Asking it
+// only then spares the other king moves the filling of the queries' square
+// index that roque starts with.
+inline bool candidatroque(const Piece& roi, const Coup& coup) {
+    const int h = roi.couleur ? 1 : 8;
+    return roi.derniertour == 0 && coup.depart.rangee == h && coup.arrivee.rangee == h &&
+           (coup.arrivee.colonne == 3 || coup.arrivee.colonne == 7);
+}
+
 } // namespace
 
 bool enechecplateau(const Plateau& b, bool couleur) {
@@ -154,7 +164,7 @@ Changements joueplateau(const Plateau& b, Coup coup) {
             liste[victime].prise = true;
             faits.indices[faits.n++] = static_cast<int8_t>(victime);
         }
-    } else if (p.type == ROI) {
+    } else if (p.type == ROI && candidatroque(p, coup)) {
         Piece* compagne = nullptr;
         Case destinationtour;
         if (roque(coup, message, compagne, destinationtour)) {
