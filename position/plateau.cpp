@@ -2,6 +2,8 @@
 // search plays and takes back its moves.
 #include "position/plateau.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "position/etat.h"
@@ -86,5 +88,24 @@ void Plateau::suit(const Plateau& precedent, const int8_t* indices, int n, const
         camp[c] |= b;
         genre[c][indicegenre(p.type)] |= b;
     }
+#ifdef MORVATH_VERIFIE
+    // The checking build compares every update made in place with a snapshot
+    // built afresh (the roads above that rebuild are construit itself).
+    if (!decritpieces()) {
+        std::fprintf(stderr, "Plateau::suit : l'instantane ne decrit plus pieces() apres %d pieces changees\n", n);
+        std::abort();
+    }
+#endif
+}
+
+bool Plateau::decritpieces() const {
+    Plateau frais;
+    frais.construit();
+    if (regulier != frais.regulier) return false;
+    // Of an irregular snapshot nothing but the flag is ever read.
+    if (!regulier) return true;
+    return std::memcmp(occupant, frais.occupant, sizeof occupant) == 0 && tous == frais.tous &&
+           camp[0] == frais.camp[0] && camp[1] == frais.camp[1] &&
+           std::memcmp(genre, frais.genre, sizeof genre) == 0 && roi[0] == frais.roi[0] && roi[1] == frais.roi[1];
 }
 

@@ -36,6 +36,9 @@ struct Plateau {
     // records before, pieces() after (the others are unchanged). Rebuilds in
     // full when a king's capture changed or the result is not regular.
     void suit(const Plateau& precedent, const int8_t* indices, int n, const Piece* avant);
+    // Says what a snapshot built afresh from pieces() says. With MORVATH_VERIFIE
+    // defined (the sanitizer build) suit aborts when an update fails this.
+    bool decritpieces() const;
 };
 
 // --- Squares, sets and the fixed tables (tablesplateau.cpp) ---
