@@ -70,7 +70,7 @@ uint64_t masquepiece(const Plateau& b, const Piece& p) {
     case FOU: return attaquesdiagonales(sq, b.tous);
     case TOUR: return attaquesdroites(sq, b.tous);
     case REINE: return attaquesdroites(sq, b.tous) | attaquesdiagonales(sq, b.tous);
-    default: return tablesplateau.pion[p.couleur ? 1 : 0][sq];
+    default: return tablesplateau.pion[indicecouleur(p.couleur)][sq];
     }
 }
 
@@ -113,10 +113,10 @@ void comptepiece(const Plateau& b, const Piece& p, Sommes& s) {
 // The reach of side couleur with the king on cache hidden (or -1): hiding a
 // king changes only the lines that run into it and the castling of this
 // side's kings.
-uint64_t reach(const Plateau& b, bool couleur, const Sommes& s, int cache) {
+uint64_t porteede(const Plateau& b, bool couleur, const Sommes& s, int cache) {
     if (cache >= 0 && s.ligneparroi) return atteintesplateau(b, couleur, cache);
     uint64_t m = s.reunion;
-    for (uint64_t r = b.genre[couleur ? 1 : 0][ROI]; r; r &= r - 1) {
+    for (uint64_t r = b.genre[indicecouleur(couleur)][ROI]; r; r &= r - 1) {
         const int sq = __builtin_ctzll(r);
         m |= tablesplateau.roi[sq] | roquesimbriques(b, pieces()[b.occupant[sq]], cache);
     }
@@ -129,7 +129,7 @@ void sommesenpassant(const Plateau& b, int moi, Sommes& s) {
     const uint64_t cinquieme = moi ? 0x000000FF00000000ULL : 0x00000000FF000000ULL;
     const uint64_t pions = b.genre[moi][PION] & cinquieme;
     if (!pions) return;
-    ReachDifferee inutile(0);
+    PorteeDifferee inutile(0);
     for (uint64_t r = pions; r; r &= r - 1) {
         const uint64_t d = controlepiece(b, pieces()[b.occupant[__builtin_ctzll(r)]], inutile, inutile).doubles;
         ajoute(s, d);
@@ -141,7 +141,7 @@ void sommesenpassant(const Plateau& b, int moi, Sommes& s) {
 // reach.
 void sommespieces(const Plateau& b, bool couleur, Sommes& s) {
     const std::vector<Piece>& liste = pieces();
-    const int moi = couleur ? 1 : 0;
+    const int moi = indicecouleur(couleur);
     for (uint64_t r = b.camp[moi] & ~b.genre[moi][ROI]; r; r &= r - 1)
         comptepiece(b, liste[b.occupant[__builtin_ctzll(r)]], s);
     sommesenpassant(b, moi, s);
@@ -153,7 +153,7 @@ void sommespieces(const Plateau& b, bool couleur, Sommes& s) {
 void sommesdepuisparent(const Plateau& b, bool couleur, Sommes& s, const Feuilles& f, uint64_t affectees,
                         uint64_t zone) {
     const std::vector<Piece>& liste = pieces();
-    const int moi = couleur ? 1 : 0;
+    const int moi = indicecouleur(couleur);
     s.attaque = f.totalattaque[moi];
     s.defense = f.totaldefense[moi];
     s.entrees = f.totalentrees[moi];
@@ -184,11 +184,11 @@ uint64_t autourdesrois(const Plateau& b, int camp) {
 }
 
 void sommesrois(const Plateau& b, bool couleur, Sommes& s, const Sommes& autre) {
-    const int moi = couleur ? 1 : 0;
+    const int moi = indicecouleur(couleur);
     const uint64_t rois = b.genre[moi][ROI];
     if (!rois) return;
-    ReachDifferee sansroi(reach(b, !couleur, autre, s.roi));
-    ReachDifferee adverse(b, !couleur, -1);
+    PorteeDifferee sansroi(porteede(b, !couleur, autre, s.roi));
+    PorteeDifferee adverse(b, !couleur, -1);
     for (uint64_t r = rois; r; r &= r - 1) {
         const Controle k = controlepiece(b, pieces()[b.occupant[__builtin_ctzll(r)]], sansroi, adverse);
         ajoute(s, k.cases);
@@ -201,7 +201,7 @@ void sommesrois(const Plateau& b, bool couleur, Sommes& s, const Sommes& autre) 
 // weight multiplies once; in 32-bit wrapping arithmetic this is the same total
 // as adding the products piece by piece, in any order.
 int32_t score(const Plateau& b, bool couleur, const Sommes& s, const Poids& w) {
-    const int moi = couleur ? 1 : 0;
+    const int moi = indicecouleur(couleur);
     const uint32_t materiel = s.amis.somme(b.camp[moi]);
     int32_t somme = fois32(static_cast<int32_t>(materiel), w.materiel);
     somme = plus32(somme, fois32(static_cast<int32_t>(s.attaque), w.attaque));
@@ -243,7 +243,7 @@ int evalue(bool couleur) {
     Plateau b;
     b.construit();
     if (!b.regulier) return evaluelitterale(couleur);
-    Sommes a(b, couleur ? 1 : 0), z(b, couleur ? 0 : 1);
+    Sommes a(b, indicecouleur(couleur)), z(b, indicecouleur(!couleur));
     sommespieces(b, couleur, a);
     sommespieces(b, !couleur, z);
     sommesrois(b, couleur, a, z);
@@ -252,7 +252,7 @@ int evalue(bool couleur) {
 
 int bilanplateau(const Plateau& b, bool couleur) {
     if (!b.regulier) return moins32(evaluelitterale(couleur), evaluelitterale(!couleur));
-    Sommes a(b, couleur ? 1 : 0), z(b, couleur ? 0 : 1);
+    Sommes a(b, indicecouleur(couleur)), z(b, indicecouleur(!couleur));
     sommespieces(b, couleur, a);
     sommespieces(b, !couleur, z);
     return bilanregulier(b, couleur, a, z);
@@ -292,7 +292,7 @@ int Feuilles::bilan(const Plateau& b, bool couleur, uint64_t touchees, const int
     uint64_t affectees = 0;
     for (int j = 0; j < nchangees; ++j) affectees |= uint64_t{1} << changees[j];
     for (uint64_t r = touchees; r; r &= r - 1) affectees |= controleurs[__builtin_ctzll(r)];
-    const int moi = couleur ? 1 : 0;
+    const int moi = indicecouleur(couleur);
     Sommes a(b, moi), z(b, 1 - moi);
     sommesdepuisparent(b, couleur, a, *this, affectees, autourdesrois(b, 1 - moi));
     sommesdepuisparent(b, !couleur, z, *this, affectees, autourdesrois(b, moi));

@@ -72,6 +72,116 @@ void trace(int niveau, int valeur, const Coup& coup) {
         console() << "[" << valeur << " " << coup.texte() << "]";
 }
 
+// The game state as the game loop has it when the side that moves plays: that
+// side in trait, the move number raised for a white mover. A node holds the
+// state of the move that led to it; its moves are generated and played in
+// this one, so that the en passant captures listed are those joue performs.
+inline void passeaujoueur(Partie& etat) {
+    etat.trait = !etat.trait;
+    if (etat.trait) etat.tour = plus32(etat.tour, 1);
+}
+
+// What a node keeps to take its tried moves back: the shared objects, and its
+// pieces and game state as they were on entry.
+struct Sauvegarde {
+    std::vector<Piece>& liste = pieces();
+    Partie& etat = partie();
+    std::vector<Etape>& histoire = historique();
+    const ListePieces piecesavant{liste.data(), liste.size()};
+    const Partie etatavant = etat;
+};
+
+// One tried move: played on the shared position when made, taken back when
+// it goes out of scope (the history entry if one was pushed, the game state,
+// then the pieces that the move changed, or all of them when it took the list
+// road). Forced inline, as suitcoup below: left to itself the compiler makes
+// calls of them, which the inner loop of the search pays for at every move.
+class CoupEssaye {
+public:
+    [[gnu::always_inline]] CoupEssaye(Sauvegarde& sauve, const Plateau& ici, const Coup& coup)
+        : sauve_(sauve), longueur_(sauve.histoire.size()) {
+        passeaujoueur(sauve_.etat);
+        faits = joueplateau(ici, coup);
+    }
+    [[gnu::always_inline]] ~CoupEssaye() {
+        if (inscrit_) {
+            sauve_.histoire.resize(longueur_);
+            empreintes.resize(longueur_);
+        }
+        sauve_.etat = sauve_.etatavant;
+        if (faits.n >= 0) {
+            for (int j = 0; j < faits.n; ++j) sauve_.liste[faits.indices[j]] = sauve_.piecesavant[faits.indices[j]];
+        } else {
+            sauve_.liste.assign(sauve_.piecesavant.begin(), sauve_.piecesavant.end());
+        }
+    }
+    CoupEssaye(const CoupEssaye&) = delete;
+    CoupEssaye& operator=(const CoupEssaye&) = delete;
+
+    // Pushes the history entry of the position reached, whose fingerprint is
+    // empreinte.
+    [[gnu::always_inline]] void inscrit(uint64_t empreinte) {
+        sauve_.histoire.emplace_back(std::piecewise_construct,
+                                     std::forward_as_tuple(sauve_.liste.data(), sauve_.liste.size()),
+                                     std::forward_as_tuple(sauve_.etat));
+        empreintes.push_back(empreinte);
+        inscrit_ = true;
+    }
+
+    Changements faits;
+
+private:
+    Sauvegarde& sauve_;
+    const std::size_t longueur_;
+    bool inscrit_ = false;
+};
+
+// The fingerprint of a node's position, and of each of its pieces, which its
+// moves change one or two at a time.
+struct EmpreintesNoeud {
+    uint64_t piece[64];
+    uint64_t total = 0;
+    bool peuplee;
+
+    explicit EmpreintesNoeud(const std::vector<Piece>& liste) : peuplee(liste.size() <= 64) {
+        if (peuplee) {
+            for (std::size_t i = 0; i < liste.size(); ++i) total += piece[i] = empreintepiece(i, liste[i]);
+        } else {
+            total = empreinte(liste);
+        }
+    }
+};
+
+// The position that a tried move reached from the node's: answers its
+// fingerprint, and fills in touchees (the squares where a piece left, arrived
+// or was taken) and its snapshot. Only the pieces that the move changed alter
+// them, when it tells which.
+[[gnu::always_inline]] inline uint64_t suitcoup(const Plateau& ici, const EmpreintesNoeud& e,
+                                                const Sauvegarde& sauve, const Changements& faits, Plateau& suivant,
+                                                uint64_t& touchees) {
+    const std::vector<Piece>& liste = sauve.liste;
+    uint64_t apres = e.total;
+    touchees = 0;
+    if (faits.n >= 0 && e.peuplee) {
+        Piece avant[4];
+        for (int j = 0; j < faits.n; ++j) {
+            const std::size_t i = static_cast<std::size_t>(faits.indices[j]);
+            avant[j] = sauve.piecesavant[i];
+            apres += empreintepiece(i, liste[i]) - e.piece[i];
+            if (!avant[j].prise) touchees |= bitcase(numerocase(avant[j].position.colonne, avant[j].position.rangee));
+            if (!liste[i].prise && liste[i].position.estvalide())
+                touchees |= bitcase(numerocase(liste[i].position.colonne, liste[i].position.rangee));
+        }
+        suivant.suit(ici, faits.indices, faits.n, avant);
+    } else {
+        for (std::size_t i = 0; i < liste.size(); ++i)
+            if (liste[i] != sauve.piecesavant[i])
+                apres += empreintepiece(i, liste[i]) - empreintepiece(i, sauve.piecesavant[i]);
+        suivant.construit();
+    }
+    return apres;
+}
+
 } // namespace
 
 int Noeud::cherche() {
@@ -103,84 +213,42 @@ int Noeud::explore(const Plateau& ici, const Feuilles* feuilles, uint64_t touche
 // The search below a node that is not a leaf. Kept apart from explore, whose
 // leaves then run without this function's large frame.
 __attribute__((noinline)) void Noeud::developpe(const Plateau& ici) {
-    Partie& etatjeu = partie();
     // When the children are leaves, they are scored from this position's
     // sums.
-    Feuilles sommesici;
-    const bool enfantfeuille = niveau + 1 >= etatjeu.profondeur;
+    const bool enfantfeuille = niveau + 1 >= partie().profondeur;
     const bool avecfeuilles = enfantfeuille && ici.regulier;
+    Feuilles sommesici;
     if (avecfeuilles) sommesici.prepare(ici);
+
     const int borne = valeur;
     valeur = minimise ? MAT : -MAT;
     bool uncoupcherche = false;
 
-    std::vector<Piece>& liste = pieces();
-    std::vector<Etape>& histoire = historique();
-    // The fingerprint of this position, and of each of its pieces, which
-    // the moves below change one or two at a time.
-    uint64_t empreintesici[64];
-    uint64_t empreinteici = 0;
-    const bool peuplee = liste.size() <= 64;
-    if (peuplee) {
-        for (std::size_t i = 0; i < liste.size(); ++i) empreinteici += empreintesici[i] = empreintepiece(i, liste[i]);
-    } else {
-        empreinteici = empreinte(liste);
-    }
+    Sauvegarde sauve;
+    const EmpreintesNoeud empreintesici(sauve.liste);
     // The pieces are visited through pointers into pieces(): every tried
     // move is undone in the same storage, so they stay valid.
     PetiteListe<Piece*, 32> ordre;
-    for (Piece& p : liste) ordre.push_back(&p);
+    for (Piece& p : sauve.liste) ordre.push_back(&p);
     melange(ordre);
 
-    const ListePieces sauvepieces(liste.data(), liste.size());
     for (Piece* p : ordre) {
         if (p->couleur == couleur || p->prise) continue;
-        // Generated with the state that joue will see for these moves:
-        // the mover in trait, the move number raised for a white mover,
-        // so the en passant captures listed are those joue performs.
-        const Partie sauvepartie = etatjeu;
-        etatjeu.trait = !etatjeu.trait;
-        if (etatjeu.trait) etatjeu.tour = plus32(etatjeu.tour, 1);
+        // Generated in the state in which they are played.
+        passeaujoueur(sauve.etat);
         ListeCases cases = destinationsplateau(ici, *p);
-        etatjeu = sauvepartie;
+        sauve.etat = sauve.etatavant;
         melange(cases);
 
         for (const Case& d : cases) {
-            const std::size_t longueur = histoire.size();
             const Coup essai(p->position, d);
-            etatjeu.trait = !etatjeu.trait;
-            if (etatjeu.trait) etatjeu.tour = plus32(etatjeu.tour, 1);
-            const Changements faits = joueplateau(ici, essai);
-
-            // Only the pieces the move changed alter the fingerprint and
-            // the board.
-            uint64_t apres = empreinteici;
-            uint64_t touchees = 0;
+            CoupEssaye tentative(sauve, ici, essai);
+            uint64_t touchees;
             Plateau suivant;
-            if (faits.n >= 0 && peuplee) {
-                Piece avant[4];
-                for (int j = 0; j < faits.n; ++j) {
-                    const std::size_t i = static_cast<std::size_t>(faits.indices[j]);
-                    avant[j] = sauvepieces[i];
-                    apres += empreintepiece(i, liste[i]) - empreintesici[i];
-                    if (!avant[j].prise) touchees |= bitcase(numerocase(avant[j].position.colonne, avant[j].position.rangee));
-                    if (!liste[i].prise && liste[i].position.estvalide())
-                        touchees |= bitcase(numerocase(liste[i].position.colonne, liste[i].position.rangee));
-                }
-                suivant.suit(ici, faits.indices, faits.n, avant);
-            } else {
-                for (std::size_t i = 0; i < liste.size(); ++i)
-                    if (liste[i] != sauvepieces[i])
-                        apres += empreintepiece(i, liste[i]) - empreintepiece(i, sauvepieces[i]);
-                suivant.construit();
-            }
+            const uint64_t apres = suitcoup(ici, empreintesici, sauve, tentative.faits, suivant, touchees);
             // A leaf reads no history: its entry would be taken off again
             // before any other function could look at it.
-            if (!enfantfeuille) {
-                histoire.emplace_back(std::piecewise_construct, std::forward_as_tuple(liste.data(), liste.size()),
-                                      std::forward_as_tuple(etatjeu));
-                empreintes.push_back(apres);
-            }
+            if (!enfantfeuille) tentative.inscrit(apres);
             const int rep = repetitionsavecempreinte(apres, !enfantfeuille);
 
             Noeud enfant(!couleur, !minimise, valeur, niveau + 1, essai);
@@ -189,7 +257,7 @@ __attribute__((noinline)) void Noeud::developpe(const Plateau& ici) {
                 enfant.valeur = NUL;
             } else if (legal) {
                 ++nbnoeuds;
-                enfant.explore(suivant, avecfeuilles ? &sommesici : nullptr, touchees, &faits);
+                enfant.explore(suivant, avecfeuilles ? &sommesici : nullptr, touchees, &tentative.faits);
                 uncoupcherche = true;
             }
             trace(niveau, enfant.valeur, essai);
@@ -198,19 +266,14 @@ __attribute__((noinline)) void Noeud::developpe(const Plateau& ici) {
             valeur = minimise ? (enfant.valeur < avant ? enfant.valeur : avant)
                               : (enfant.valeur > avant ? enfant.valeur : avant);
             if (niveau == 0 && valeur != avant) coup = essai;
-            const bool coupe = minimise ? valeur < borne : valeur > borne;
-
-            if (!enfantfeuille) {
-                histoire.resize(longueur);
-                empreintes.resize(longueur);
-            }
-            etatjeu = sauvepartie;
-            if (faits.n >= 0) {
-                for (int j = 0; j < faits.n; ++j) liste[faits.indices[j]] = sauvepieces[faits.indices[j]];
-            } else {
-                liste.assign(sauvepieces.begin(), sauvepieces.end());
-            }
-            if (coupe) break;
+            // Meant as it is, not a misplaced alpha-beta cut: once the value
+            // has passed the bound, this drops only the remaining destinations
+            // of the current piece. The next pieces are still tried, each
+            // with at least its first destination, and the test is made again
+            // after each. Leaving the whole node instead would change the
+            // moves chosen, the node counts and the random draws. Leaving the
+            // loop takes the move back.
+            if (minimise ? valeur < borne : valeur > borne) break;
         }
     }
 

@@ -18,6 +18,9 @@ inline int valeurtype(int32_t type) {
     }
 }
 
+// A colour's index in the tables kept by colour: 1 white, 0 black.
+inline int indicecouleur(bool couleur) { return couleur ? 1 : 0; }
+
 // One of the pieces of the position. A captured piece stays in the list.
 struct Piece {
     int32_t type = PION;

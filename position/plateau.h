@@ -5,11 +5,23 @@
 #include "position/listes.h"
 #include "position/piece.h"
 
+// --- The snapshot (plateau.cpp) ---
 // A snapshot of pieces() as bitboards, for the search's hot path. Everything
 // built on it answers exactly what the list-based rules answer, but only for
 // a regular position: every uncaptured piece on the board and no two on one
 // square (every position reached by play). For any other position regulier is
 // false and the callers take the list-based rules instead.
+//
+// occupant holds the same fact as the queries' square index (IndexCases in
+// requetes.h), and both are kept on purpose. This one is a value: each node
+// of the search derives its own from its parent's in a few writes and hands
+// it down, and it covers regular positions only. The index is one
+// process-wide table that the list-based rules fill for the span of one rule
+// computation, on any position (also two pieces on a square, where the first
+// in list order answers), and patch while a king is hidden. The rules are
+// asked from many places that hold no snapshot, and the search's nodes could
+// not share one table; the search fills the index only where it hands a
+// question over to a list-based rule.
 struct Plateau {
     int8_t occupant[64];           // index in pieces() of the piece on a square, -1 empty
     uint64_t tous = 0;             // occupied squares
@@ -24,14 +36,12 @@ struct Plateau {
     // records before, pieces() after (the others are unchanged). Rebuilds in
     // full when a king's capture changed or the result is not regular.
     void suit(const Plateau& precedent, const int8_t* indices, int n, const Piece* avant);
+    // Says what a snapshot built afresh from pieces() says. With MORVATH_VERIFIE
+    // defined (the sanitizer build) suit aborts when an update fails this.
+    bool decritpieces() const;
 };
 
-// The pieces that a move changed, as indices into pieces().
-struct Changements {
-    int8_t indices[4];
-    int n = 0;
-};
-
+// --- Squares, sets and the fixed tables (tablesplateau.cpp) ---
 inline int numerocase(int colonne, int rangee) { return (rangee - 1) * 8 + (colonne - 1); }
 inline uint64_t bitcase(int sq) { return uint64_t{1} << sq; }
 inline int comptebits(uint64_t m) { return __builtin_popcountll(m); }
@@ -66,6 +76,7 @@ inline uint64_t attaquesdiagonales(int sq, uint64_t occ) {
 }
 inline uint64_t attaquescavalier(int sq) { return tablesplateau.cavalier[sq]; }
 
+// --- Controlled squares (controleplateau.cpp) ---
 // The set of squares that casesatteintes(couleur, ...) lists when called from
 // outside any reach computation. cache: the square of the king taken off the
 // board for the duration, or -1.
@@ -80,11 +91,11 @@ struct Controle {
 };
 // sansroi / adverse: the other side's reach with p's side's first king hidden,
 // and without hiding; only a king needs them, so they are computed on demand.
-class ReachDifferee {
+class PorteeDifferee {
 public:
-    ReachDifferee(const Plateau& b, bool couleur, int cache) : b_(&b), couleur_(couleur), cache_(cache) {}
+    PorteeDifferee(const Plateau& b, bool couleur, int cache) : b_(&b), couleur_(couleur), cache_(cache) {}
     // A reach already known.
-    explicit ReachDifferee(uint64_t valeur) : b_(nullptr), couleur_(false), cache_(-1), fait_(true), valeur_(valeur) {}
+    explicit PorteeDifferee(uint64_t valeur) : b_(nullptr), couleur_(false), cache_(-1), fait_(true), valeur_(valeur) {}
     uint64_t operator()() {
         if (!fait_) {
             valeur_ = atteintesplateau(*b_, couleur_, cache_);
@@ -100,17 +111,23 @@ private:
     bool fait_ = false;
     uint64_t valeur_ = 0;
 };
-Controle controlepiece(const Plateau& b, const Piece& p, ReachDifferee& sansroi, ReachDifferee& adverse);
+Controle controlepiece(const Plateau& b, const Piece& p, PorteeDifferee& sansroi, PorteeDifferee& adverse);
 
 // The castling destinations that a king lists inside a reach computation
 // (every test but the opponent's reach), with a king hidden on cache (or -1).
 uint64_t roquesimbriques(const Plateau& b, const Piece& k, int cache);
 
+// --- The fast forms of the rules (reglesplateau.cpp) ---
 // enechec(couleur), destinations(p) and jouesansmessage(coup) on the position
 // that b describes (which must be pieces() as it stands), asked from outside
 // any rule computation. Irregular positions take the list-based rules.
 bool enechecplateau(const Plateau& b, bool couleur);
 ListeCases destinationsplateau(const Plateau& b, const Piece& p);
+// The pieces that a move changed, as indices into pieces().
+struct Changements {
+    int8_t indices[4];
+    int n = 0;
+};
 // joueplateau answers the pieces that it changed; n is -1 when it took the
 // list road (the position was not regular).
 Changements joueplateau(const Plateau& b, Coup coup);

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fixtures.h"
@@ -78,20 +79,28 @@ protected:
             const ListeCases d = destinations(p);
             EXPECT_EQ(cases(destinationsplateau(b, p)), cases(d)) << ou << " entry " << i;
 
-            ReachDifferee sansroi(b, !p.couleur, caseduroi(p.couleur));
-            ReachDifferee adverse(b, !p.couleur, -1);
+            PorteeDifferee sansroi(b, !p.couleur, caseduroi(p.couleur));
+            PorteeDifferee adverse(b, !p.couleur, -1);
             const Controle k = controlepiece(b, p, sansroi, adverse);
             const ListeCases controle = coupspiece(p, true);
             EXPECT_EQ(k.cases, masque(controle)) << ou << " entry " << i;
             EXPECT_EQ(k.doubles, doubles(controle)) << ou << " entry " << i;
             EXPECT_EQ(k.entrees, static_cast<int>(controle.size())) << ou << " entry " << i;
 
-            // Every generated move, legal or not, is applied alike.
+            // Every generated move, legal or not, is applied alike, and the
+            // snapshot updated in place describes the position it leads to.
             if (p.couleur != partie().trait)
                 continue;
             for (const Case& arrivee : d) {
                 const Coup c(p.position, arrivee);
-                joueplateau(b, c);
+                const Changements faits = joueplateau(b, c);
+                ASSERT_GE(faits.n, 0) << ou << " " << c.texte();
+                Piece avant[4];
+                for (int j = 0; j < faits.n; ++j)
+                    avant[j] = position[faits.indices[j]];
+                ::Plateau suivant;
+                suivant.suit(b, faits.indices, faits.n, avant);
+                EXPECT_TRUE(suivant.decritpieces()) << ou << " " << c.texte();
                 const std::vector<Piece> rapide = pieces();
                 const Partie etatrapide = partie();
                 pieces() = position;
@@ -252,6 +261,43 @@ TEST_F(Instantane, PositionsConstruites) {
         partie().tour = m.tour;
         compare(m.quoi);
         TearDown();
+    }
+}
+
+TEST_F(Instantane, InstantaneFauxSeVoit) {
+    // A snapshot left behind by a move, or told of the wrong pieces, no
+    // longer describes the list.
+    depart();
+    ::Plateau b;
+    b.construit();
+    EXPECT_TRUE(b.decritpieces());
+    const Piece avant = pieces()[8];
+    pieces()[8].position = Case(avant.position.colonne, 4);
+    EXPECT_FALSE(b.decritpieces());
+    const int8_t autre[1] = {9};
+    const Piece avantautre[1] = {pieces()[9]};
+#ifdef MORVATH_VERIFIE
+    // The checking build stops at the faulty update itself.
+    EXPECT_DEATH(::Plateau().suit(b, autre, 1, avantautre), "ne decrit plus");
+#else
+    ::Plateau mal;
+    mal.suit(b, autre, 1, avantautre);
+    EXPECT_FALSE(mal.decritpieces());
+#endif
+    const int8_t bon[1] = {8};
+    ::Plateau suivant;
+    suivant.suit(b, bon, 1, &avant);
+    EXPECT_TRUE(suivant.decritpieces());
+    // Kings, types and squares count, not only the occupied set.
+    for (int champ = 0; champ < 3; ++champ) {
+        ::Plateau faux = suivant;
+        if (champ == 0)
+            faux.roi[1] = -1;
+        else if (champ == 1)
+            std::swap(faux.genre[1][PION], faux.genre[1][CAVALIER]);
+        else
+            std::swap(faux.occupant[0], faux.occupant[1]);
+        EXPECT_FALSE(faux.decritpieces()) << "champ " << champ;
     }
 }
 
