@@ -76,19 +76,19 @@ void trace(int niveau, int valeur, const Coup& coup) {
 // side in trait, the move number raised for a white mover. A node holds the
 // state of the move that led to it; its moves are generated and played in
 // this one, so that the en passant captures listed are those joue performs.
-inline void passeaujoueur(Partie& etat) {
-    etat.trait = !etat.trait;
-    if (etat.trait) etat.tour = plus32(etat.tour, 1);
+inline void passeaujoueur(Partie& jeu) {
+    jeu.trait = !jeu.trait;
+    if (jeu.trait) jeu.tour = plus32(jeu.tour, 1);
 }
 
 // What a node keeps to take its tried moves back: the shared objects, and its
 // pieces and game state as they were on entry.
 struct Sauvegarde {
     std::vector<Piece>& liste = pieces();
-    Partie& etat = partie();
+    Partie& jeu = partie();
     std::vector<Etape>& histoire = historique();
     const ListePieces piecesavant{liste.data(), liste.size()};
-    const Partie etatavant = etat;
+    const Partie jeuavant = jeu;
 };
 
 // One tried move: played on the shared position when made, taken back when
@@ -100,7 +100,7 @@ class CoupEssaye {
 public:
     [[gnu::always_inline]] CoupEssaye(Sauvegarde& sauve, const Plateau& ici, const Coup& coup)
         : sauve_(sauve), longueur_(sauve.histoire.size()) {
-        passeaujoueur(sauve_.etat);
+        passeaujoueur(sauve_.jeu);
         faits = joueplateau(ici, coup);
     }
     [[gnu::always_inline]] ~CoupEssaye() {
@@ -108,7 +108,7 @@ public:
             sauve_.histoire.resize(longueur_);
             empreintes.resize(longueur_);
         }
-        sauve_.etat = sauve_.etatavant;
+        sauve_.jeu = sauve_.jeuavant;
         if (faits.n >= 0) {
             for (int j = 0; j < faits.n; ++j) sauve_.liste[faits.indices[j]] = sauve_.piecesavant[faits.indices[j]];
         } else {
@@ -123,7 +123,7 @@ public:
     [[gnu::always_inline]] void inscrit(uint64_t empreinte) {
         sauve_.histoire.emplace_back(std::piecewise_construct,
                                      std::forward_as_tuple(sauve_.liste.data(), sauve_.liste.size()),
-                                     std::forward_as_tuple(sauve_.etat));
+                                     std::forward_as_tuple(sauve_.jeu));
         empreintes.push_back(empreinte);
         inscrit_ = true;
     }
@@ -235,9 +235,9 @@ __attribute__((noinline)) void Noeud::developpe(const Plateau& ici) {
     for (Piece* p : ordre) {
         if (p->couleur == couleur || p->prise) continue;
         // Generated in the state in which they are played.
-        passeaujoueur(sauve.etat);
+        passeaujoueur(sauve.jeu);
         ListeCases cases = destinationsplateau(ici, *p);
-        sauve.etat = sauve.etatavant;
+        sauve.jeu = sauve.jeuavant;
         melange(cases);
 
         for (const Case& d : cases) {

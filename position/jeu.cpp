@@ -74,10 +74,10 @@ bool coupvalide(Coup coup) {
     if (cases.empty() || absente(cases, coup.arrivee)) return refuse();
     const bool couleur = p->couleur;
     const ListePieces copie(liste.begin(), liste.end());
-    const Partie etat = partie();
+    const Partie copiejeu = partie();
     jouesansmessage(coup);
     const bool attaque = enechec(couleur);
-    partie() = etat;
+    partie() = copiejeu;
     liste.assign(copie.begin(), copie.end());
     if (attaque) return refuse();
     return true;
