@@ -16,7 +16,7 @@
 #include "engine/aleatoire.h"
 #include "engine/machine.h"
 #include "engine/recherche.h"
-#include "game/remise.h"
+#include "commun/essai.h"
 #include "position/case.h"
 #include "position/console.h"
 #include "position/coup.h"
@@ -27,12 +27,7 @@
 #include "position/regles.h"
 #include "position/requetes.h"
 
-inline void PrintTo(const Case& c, std::ostream* os) { *os << "(" << c.colonne << "," << c.rangee << ")"; }
-
 namespace essaismoteur {
-
-// The console's bytes (code page 850) for the stored accented letters.
-#define CP_E_AIGU "\x82"
 
 inline const std::string NOMBRE_DE_NOEUDS = "Nombre de noeuds " CP_E_AIGU "valu" CP_E_AIGU "s ";
 inline const std::string ROQUE_PASSE = " roque pass" CP_E_AIGU " ";
@@ -243,26 +238,9 @@ inline void deuxrois() {
 }
 
 // Every test starts from an empty board, a fresh game state, an empty history,
-// the default weights, and the console writing into `sortie`.
-class Moteur : public ::testing::Test {
+// the default weights, and the console writing into `sortie` (EssaiIsole).
+class Moteur : public EssaiIsole {
 protected:
-    std::ostringstream sortie;
-
-    void SetUp() override {
-        reinitialisetout();
-        sortie.str("");
-        sortie.clear();
-        redirigeconsole(&sortie);
-    }
-    void TearDown() override {
-        redirigeconsole(nullptr);
-        EXPECT_EQ(gardeatteintes, 0);
-        EXPECT_EQ(gardeechec, 0);
-        EXPECT_EQ(garderoque, 0);
-        EXPECT_EQ(niveaumat, 0);
-        reinitialisetout();
-    }
-
     // Appends a piece and answers its index in pieces().
     static int pose(int type, bool couleur, int colonne, int rangee, int derniertour = 1, bool prise = false) {
         Piece p;
@@ -274,20 +252,8 @@ protected:
         pieces().push_back(p);
         return static_cast<int>(pieces().size()) - 1;
     }
-    static void depart() {
-        placepieces(true);
-        placepieces(false);
-    }
     // The game pushes its entry before each half-move; so do these tests.
     static void entreehistorique() { historique().push_back(etapecourante()); }
-    std::string lue() {
-        console().vide();
-        return sortie.str();
-    }
-    void efface() {
-        sortie.str("");
-        sortie.clear();
-    }
 };
 
 } // namespace essaismoteur

@@ -19,16 +19,11 @@
 #include "game/chrono.h"
 #include "game/defauts.h"
 #include "game/profondeur.h"
-#include "game/remise.h"
+#include "commun/essai.h"
 #include "position/console.h"
 #include "position/etat.h"
 
 namespace essaisjeu {
-
-// Accented letters as the console receives them (code page 850).
-#define CP_E_AIGU "\x82"
-#define CP_E_GRAVE "\x8A"
-#define CP_A_GRAVE "\x85"
 
 inline const std::string SEPARATEUR = std::string(58, '-') + "\n";
 inline const std::string LIGNE_BLANCS_DEPART =
@@ -38,28 +33,8 @@ inline const std::string LIGNE_NOIRS_DEPART =
     "(A7)pion (B7)pion (C7)pion (D7)pion (E7)pion (F7)pion (G7)pion (H7)pion "
     "(A8)tour (H8)tour (B8)cavalier (G8)cavalier (C8)fou (F8)fou (D8)reine (E8)roi \n";
 
-class Jeu : public ::testing::Test {
-protected:
-    std::ostringstream sortie;
-
-    void SetUp() override {
-        reinitialisetout();
-        redirigeconsole(&sortie);
-    }
-    void TearDown() override {
-        redirigeconsole(nullptr);
-        reinitialisetout();
-    }
-    static void depart() {
-        placepieces(true);
-        placepieces(false);
-    }
-    std::string lue() {
-        console().vide();
-        return sortie.str();
-    }
-    void efface() { sortie.str(""); }
-};
+// The console game's tests: a fresh run's state, the console captured.
+class Jeu : public EssaiIsole {};
 
 // The same, run inside a new empty directory that is removed afterwards.
 class Repertoire : public Jeu {

@@ -114,7 +114,7 @@ TEST_F(Position, PriseEnPassantTable) {
         // The test changes nothing; the caller marks the victim.
         EXPECT_TRUE(essais::memesvaleurs(pieces(), avant)) << cas.quoi;
         EXPECT_TRUE(essais::memesvaleurs(partie(), etat)) << cas.quoi;
-        EXPECT_EQ(console_lue(), "") << cas.quoi;
+        EXPECT_EQ(lue(), "") << cas.quoi;
         TearDown();
     }
 }

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "game/remise.h"
+#include "commun/essai.h"
 #include "position/accents.h"
 #include "position/case.h"
 #include "position/console.h"
@@ -23,10 +23,6 @@
 #include "position/regles.h"
 #include "position/requetes.h"
 
-// gtest shows squares as (column,row) rather than as raw bytes.
-inline void PrintTo(const Case& c, std::ostream* os) {
-    *os << "(" << c.colonne << "," << c.rangee << ")";
-}
 inline void PrintTo(const Piece& p, std::ostream* os) {
     *os << "{type " << p.type << (p.couleur ? " blanc" : " noir") << (p.prise ? " pris" : "")
         << " dt " << p.derniertour << " en (" << p.position.colonne << "," << p.position.rangee
@@ -88,25 +84,9 @@ inline Etape etape() {
 }
 
 // Every test starts from an empty board, a fresh game state, an empty history
-// and the console writing into `sortie`.
-class Position : public ::testing::Test {
+// and the console writing into `sortie` (EssaiIsole).
+class Position : public EssaiIsole {
 protected:
-    std::ostringstream sortie;
-
-    void SetUp() override {
-        reinitialisetout();
-        sortie.str("");
-        sortie.clear();
-        redirigeconsole(&sortie);
-    }
-    void TearDown() override {
-        redirigeconsole(nullptr);
-        EXPECT_EQ(gardeatteintes, 0);
-        EXPECT_EQ(gardeechec, 0);
-        EXPECT_EQ(garderoque, 0);
-        reinitialisetout();
-    }
-
     // Appends a piece and answers its index in pieces().
     int pose(int type, bool couleur, int colonne, int rangee, int derniertour = 0,
              bool prise = false) {
@@ -119,15 +99,7 @@ protected:
         pieces().push_back(p);
         return static_cast<int>(pieces().size()) - 1;
     }
-    void depart() {
-        placepieces(true);
-        placepieces(false);
-    }
     Piece& en(int i) { return pieces()[static_cast<std::size_t>(i)]; }
-    std::string console_lue() {
-        console().vide();
-        return sortie.str();
-    }
 };
 
 } // namespace essais

@@ -188,7 +188,7 @@ TEST_F(Position, JouesansmessageFaitLaMemeChose) {
     EXPECT_EQ(jouesansmessage(coup(5, 2, 5, 4)), 0);
     EXPECT_TRUE(en(4).position == Case(5, 4));
     EXPECT_EQ(en(4).derniertour, -1);
-    EXPECT_EQ(console_lue(), "");
+    EXPECT_EQ(lue(), "");
 }
 
 TEST_F(Position, CoupvalideAccepteSansRienChanger) {
@@ -206,7 +206,7 @@ TEST_F(Position, CoupvalideAccepteSansRienChanger) {
     EXPECT_EQ(pieces().data(), donnees);
     EXPECT_EQ(&pieces()[15], roi);
     EXPECT_TRUE(essais::memesvaleurs(*roi, avant[15]));
-    EXPECT_EQ(console_lue(), "");
+    EXPECT_EQ(lue(), "");
 }
 
 TEST_F(Position, CoupvalideRoqueAccepteNeLeJouePas) {
@@ -219,7 +219,7 @@ TEST_F(Position, CoupvalideRoqueAccepteNeLeJouePas) {
     EXPECT_TRUE(en(roi).position == Case(5, 1));
     EXPECT_TRUE(en(h1).position == Case(8, 1));
     EXPECT_EQ(en(h1).derniertour, 0);
-    EXPECT_EQ(console_lue(), "");
+    EXPECT_EQ(lue(), "");
 }
 
 enum Montage { DEPART, CLOUAGE, ECHEC };
@@ -267,7 +267,7 @@ TEST_F(Position, CoupvalideRefusUneLigneEtRienNeChange) {
         const Partie etat = partie();
         const Piece* donnees = pieces().data();
         EXPECT_FALSE(coupvalide(cas.c)) << cas.quoi;
-        EXPECT_EQ(console_lue(), "Mouvement impossible\n") << cas.quoi;
+        EXPECT_EQ(lue(), "Mouvement impossible\n") << cas.quoi;
         EXPECT_TRUE(essais::memesvaleurs(pieces(), avant)) << cas.quoi;
         EXPECT_TRUE(essais::memesvaleurs(partie(), etat)) << cas.quoi;
         EXPECT_EQ(pieces().data(), donnees) << cas.quoi;
@@ -282,7 +282,7 @@ TEST_F(Position, CoupvalidePrendreLaPieceQuiFaitEchec) {
     pose(PION, true, 3, 2, 2);
     partie().tour = 5;
     EXPECT_TRUE(coupvalide(coup(3, 2, 4, 3)));
-    EXPECT_EQ(console_lue(), "");
+    EXPECT_EQ(lue(), "");
 }
 
 TEST_F(Position, CoupvalideEnPassantQuiDecouvreLeRoi) {
@@ -294,7 +294,7 @@ TEST_F(Position, CoupvalideEnPassantQuiDecouvreLeRoi) {
     pose(ROI, false, 8, 8, 2);
     partie().tour = 4;
     EXPECT_FALSE(coupvalide(coup(2, 5, 3, 6)));
-    EXPECT_EQ(console_lue(), "Mouvement impossible\n");
+    EXPECT_EQ(lue(), "Mouvement impossible\n");
     EXPECT_FALSE(pieces()[2].prise);
 }
 
@@ -338,7 +338,7 @@ TEST_F(Position, RepetitionsComparePlaceParPlace) {
     historique().push_back(e);
     historique().push_back(essais::etape());
     EXPECT_EQ(repetitions(), 1);
-    EXPECT_EQ(console_lue(), "");
+    EXPECT_EQ(lue(), "");
 }
 
 TEST_F(Position, RepetitionsDUnePartieDeCavaliers) {

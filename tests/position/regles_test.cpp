@@ -246,7 +246,7 @@ TEST_F(Roque, TableDesRefusEtSucces) {
                 << cas.quoi;
             EXPECT_TRUE(destination == Case(petit ? 6 : 4, 1)) << cas.quoi;
         }
-        EXPECT_EQ(console_lue(), "") << cas.quoi; // castling tests never print
+        EXPECT_EQ(lue(), "") << cas.quoi; // castling tests never print
         TearDown();
     }
 }
@@ -313,23 +313,23 @@ TEST_F(Position, Aroque) {
     EXPECT_FALSE(aroque(false));
     partie().roqueblancs = 0; // castled "at move 0" does not count
     EXPECT_FALSE(aroque(true));
-    EXPECT_EQ(console_lue(), "");
+    EXPECT_EQ(lue(), "");
 
     partie().roqueblancs = 12;
     partie().verbosite = 3;
     EXPECT_TRUE(aroque(true));
     EXPECT_FALSE(aroque(false));
-    EXPECT_EQ(console_lue(), "");
+    EXPECT_EQ(lue(), "");
 
     partie().verbosite = 4;
     EXPECT_TRUE(aroque(true));
-    EXPECT_EQ(console_lue(), " roque pass\x82 ");
+    EXPECT_EQ(lue(), " roque pass\x82 ");
     EXPECT_FALSE(aroque(false)); // a false answer never prints
-    EXPECT_EQ(console_lue(), " roque pass\x82 ");
+    EXPECT_EQ(lue(), " roque pass\x82 ");
 
     partie().roquenoirs = 7;
     EXPECT_TRUE(aroque(false));
-    EXPECT_EQ(console_lue(), " roque pass\x82  roque pass\x82 ");
+    EXPECT_EQ(lue(), " roque pass\x82  roque pass\x82 ");
 }
 
 } // namespace
