@@ -15,6 +15,7 @@
 #include "position/case.h"
 #include "position/console.h"
 #include "position/etat.h"
+#include "position/piece.h"
 #include "position/regles.h"
 
 // The console's bytes (code page 850) for the stored accented letters.
@@ -24,6 +25,18 @@
 
 // gtest shows squares as (column,row) rather than as raw bytes.
 inline void PrintTo(const Case& c, std::ostream* os) { *os << "(" << c.colonne << "," << c.rangee << ")"; }
+
+// Appends a piece to pieces() and answers its index there.
+inline int ajoutepiece(int type, bool couleur, int colonne, int rangee, int derniertour, bool prise) {
+    Piece p;
+    p.type = type;
+    p.couleur = couleur;
+    p.prise = prise;
+    p.derniertour = derniertour;
+    p.position = Case(colonne, rangee);
+    pieces().push_back(p);
+    return static_cast<int>(pieces().size()) - 1;
+}
 
 class EssaiIsole : public ::testing::Test {
 protected:

@@ -206,12 +206,7 @@ inline int32_t bilanreference(bool couleur) {
 
 // Small positions of the search tests.
 inline void posepiece(int type, bool couleur, int colonne, int rangee, int derniertour = 1) {
-    Piece p;
-    p.type = type;
-    p.couleur = couleur;
-    p.derniertour = derniertour;
-    p.position = Case(colonne, rangee);
-    pieces().push_back(p);
+    ajoutepiece(type, couleur, colonne, rangee, derniertour, false);
 }
 // Black king (8,8) behind its unmoved pawns (7,7) and (8,7); white king
 // (3,1). With the white rook on (1,1), A1 A8 is white's only mate in one;
@@ -241,16 +236,9 @@ inline void deuxrois() {
 // the default weights, and the console writing into `sortie` (EssaiIsole).
 class Moteur : public EssaiIsole {
 protected:
-    // Appends a piece and answers its index in pieces().
+    // ajoutepiece, with this layer's usual stamp (derniertour).
     static int pose(int type, bool couleur, int colonne, int rangee, int derniertour = 1, bool prise = false) {
-        Piece p;
-        p.type = type;
-        p.couleur = couleur;
-        p.prise = prise;
-        p.derniertour = derniertour;
-        p.position = Case(colonne, rangee);
-        pieces().push_back(p);
-        return static_cast<int>(pieces().size()) - 1;
+        return ajoutepiece(type, couleur, colonne, rangee, derniertour, prise);
     }
     // The game pushes its entry before each half-move; so do these tests.
     static void entreehistorique() { historique().push_back(etapecourante()); }

@@ -87,17 +87,10 @@ inline Etape etape() {
 // and the console writing into `sortie` (EssaiIsole).
 class Position : public EssaiIsole {
 protected:
-    // Appends a piece and answers its index in pieces().
+    // ajoutepiece, with this layer's usual stamp (derniertour).
     int pose(int type, bool couleur, int colonne, int rangee, int derniertour = 0,
              bool prise = false) {
-        Piece p;
-        p.type = type;
-        p.couleur = couleur;
-        p.prise = prise;
-        p.derniertour = derniertour;
-        p.position = Case(colonne, rangee);
-        pieces().push_back(p);
-        return static_cast<int>(pieces().size()) - 1;
+        return ajoutepiece(type, couleur, colonne, rangee, derniertour, prise);
     }
     Piece& en(int i) { return pieces()[static_cast<std::size_t>(i)]; }
 };
