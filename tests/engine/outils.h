@@ -236,7 +236,7 @@ inline void deuxrois() {
 // the default weights, and the console writing into `sortie` (EssaiIsole).
 class Moteur : public EssaiIsole {
 protected:
-    // ajoutepiece, with this layer's usual stamp (derniertour).
+    // ajoutepiece, with derniertour 1 unless given.
     static int pose(int type, bool couleur, int colonne, int rangee, int derniertour = 1, bool prise = false) {
         return ajoutepiece(type, couleur, colonne, rangee, derniertour, prise);
     }

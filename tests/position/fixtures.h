@@ -87,7 +87,7 @@ inline Etape etape() {
 // and the console writing into `sortie` (EssaiIsole).
 class Position : public EssaiIsole {
 protected:
-    // ajoutepiece, with this layer's usual stamp (derniertour).
+    // ajoutepiece, with derniertour 0 unless given.
     int pose(int type, bool couleur, int colonne, int rangee, int derniertour = 0,
              bool prise = false) {
         return ajoutepiece(type, couleur, colonne, rangee, derniertour, prise);
