@@ -10,6 +10,8 @@
 #include <csignal>
 #include <cstdint>
 #include <cstring>
+#include <ios>
+#include <system_error>
 
 namespace {
 
@@ -248,11 +250,17 @@ LectureFichier::~LectureFichier() {
 LectureFichier::Tampon::int_type LectureFichier::Tampon::underflow() {
     if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
     if (fd_ < 0) return traits_type::eof();
-    ssize_t lus;
-    do {
-        lus = ::read(fd_, zone_, sizeof zone_);
-    } while (lus < 0 && errno == EINTR);
-    if (lus <= 0) return traits_type::eof();
-    setg(zone_, zone_, zone_ + lus);
-    return traits_type::to_int_type(*gptr());
+    if (erreur_ == 0) {
+        ssize_t lus;
+        do {
+            lus = ::read(fd_, zone_, sizeof zone_);
+        } while (lus < 0 && errno == EINTR);
+        if (lus == 0) return traits_type::eof();
+        if (lus > 0) {
+            setg(zone_, zone_, zone_ + lus);
+            return traits_type::to_int_type(*gptr());
+        }
+        erreur_ = errno;
+    }
+    throw std::ios_base::failure("lecture", std::error_code(erreur_, std::generic_category()));
 }

@@ -24,6 +24,9 @@ bool remplacefichier(const std::string& chemin, const std::string& texte);
 // A regular file (or a link to one) opened for reading. Anything else, a
 // directory, a named pipe or a device, counts as not opened: nothing can be
 // read from it, or opening it could wait for ever.
+// A read that fails (EIO from a failing disk, say) is no end of the file:
+// the stream turns bad (badbit), so that a reader can tell a damaged read
+// from a short file and use nothing of it.
 class LectureFichier {
 public:
     explicit LectureFichier(const std::string& chemin);
@@ -35,7 +38,10 @@ public:
     std::istream& flux() { return flux_; }
 
 private:
-    // Reads the descriptor through a buffer of its own, for the stream.
+    // Reads the descriptor through a buffer of its own, for the stream. A
+    // failed read throws, which is how a buffer tells its stream: the stream
+    // catches it and sets badbit. The error is kept, so that the file is
+    // never read on past it.
     class Tampon : public std::streambuf {
     public:
         explicit Tampon(int fd) : fd_(fd) {}
@@ -45,6 +51,7 @@ private:
 
     private:
         int fd_;
+        int erreur_ = 0;
         char zone_[4096];
     };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <vector>
 
 #include "game/affichage.h"
 #include "game/defauts.h"
@@ -58,8 +59,7 @@ void ecritpartie(std::ostream& flux) {
     ecritvaleur(flux, jeu.tour);
 }
 
-void lispartie(std::istream& flux) {
-    pieces().clear();
+bool lispartie(std::istream& flux) {
     int nombre = 0;
     flux >> nombre;
 
@@ -69,6 +69,8 @@ void lispartie(std::istream& flux) {
     int v = 0;
     Piece piece;
     const int blocs = std::min(nombre, maxpieces);
+    std::vector<Piece> lues;
+    lues.reserve(static_cast<std::size_t>(std::max(blocs, 0)));
     for (int i = 0; i < blocs; ++i) {
         flux >> v;
         piece.type = v;
@@ -82,10 +84,10 @@ void lispartie(std::istream& flux) {
         piece.position.fixecolonne(v);
         flux >> v;
         piece.position.fixerangee(v);
-        pieces().push_back(piece);
+        lues.push_back(piece);
     }
 
-    Partie& jeu = partie();
+    Partie jeu = partie();
     flux >> v;
     jeu.verbosite = v;
     flux >> v;
@@ -103,6 +105,12 @@ void lispartie(std::istream& flux) {
     // Saved during the human's white half-move, whose number the game loop
     // raises again on resuming.
     jeu.tour = (v != 0 && jeu.humain) ? moins32(v, 1) : v;
+
+    // What came before a failed read may be anything: none of it is used.
+    if (flux.bad()) return false;
+    pieces() = lues;
+    partie() = jeu;
+    return true;
 }
 
 bool sauvepartie() {
@@ -127,7 +135,7 @@ void chargepartie() {
         return;
     }
     LectureFichier fichier(chemin(fichiersauvegarde));
-    if (!fichier.ouverte()) {
+    if (!fichier.ouverte() || !lispartie(fichier.flux())) {
         // Keep what is in memory; at start-up there is nothing yet, so the
         // game starts from the start position.
         console() << "Impossible de lire " << fichiersauvegarde << " \n";
@@ -137,7 +145,6 @@ void chargepartie() {
         }
         return;
     }
-    lispartie(fichier.flux());
     console() << separateur << "Partie charg" E_AIGU "e depuis " << fichiersauvegarde << " \n";
 }
 
@@ -155,24 +162,26 @@ void creeparametres() {
         console() << "Impossible de cr" E_AIGU "er " << fichierparametres << " \n";
 }
 
-void lisparametres(std::istream& flux) {
+bool lisparametres(std::istream& flux) {
+    int poids[6];
     int v = 0;
-    for (int cle = 0; cle < 6; ++cle) {
+    for (int& p : poids) {
         flux >> v;
-        ponderations()[cle] = v;
+        p = v;
     }
+    if (flux.bad()) return false;
+    for (int cle = 0; cle < 6; ++cle) ponderations()[cle] = poids[cle];
+    return true;
 }
 
 void chargeparametres() {
     if (!fichierexiste(fichierparametres)) creeparametres();
     LectureFichier fichier(chemin(fichierparametres));
-    if (!fichier.ouverte()) {
+    if (!fichier.ouverte() || !lisparametres(fichier.flux())) {
         // The weights in force (the defaults) stay; zero weights would leave
         // the machine playing blind. A file that exists is worth a message;
         // one whose creation just failed has had its own.
         if (fichierexiste(fichierparametres))
             console() << "Impossible de lire " << fichierparametres << " \n";
-        return;
     }
-    lisparametres(fichier.flux());
 }

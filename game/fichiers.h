@@ -20,22 +20,26 @@ bool sauvepartie();
 // Announces a new game with the message, sets up the start position, saves.
 void nouvellepartie(const std::string& message);
 // Loads the saved game into pieces() and partie(), or makes a new game when
-// the file is missing. A file that exists but cannot be read is left alone
-// and the position in memory stays (the start position if there was none).
+// the file is missing. A file that exists but cannot be opened, or whose
+// reading fails on the way, is reported, left alone and nothing of it is
+// used: the position in memory stays (the start position if there was none).
 void chargepartie();
 
 // Parameter file: the six evaluation weights, keys 0 to 5.
 bool ecritparametres();
 // Announces the creation, sets the defaults again and writes them.
 void creeparametres();
-// Creates the file when it is missing, then loads the six weights.
+// Creates the file when it is missing, then loads the six weights; when the
+// file cannot be read, the weights in force stay.
 void chargeparametres();
 
 // The parsers behind the two loaders, on any stream. lispartie replaces
 // pieces() and partie() (at most 32 pieces are read, the depth is held to
-// 1..8); lisparametres sets the six weights.
-void lispartie(std::istream& flux);
-void lisparametres(std::istream& flux);
+// 1..8); lisparametres sets the six weights. A short or damaged text is read
+// as the stream reads it; a stream that turns bad (a read that failed)
+// changes nothing, and the answer is then false.
+bool lispartie(std::istream& flux);
+bool lisparametres(std::istream& flux);
 // The writers behind the two savers.
 void ecritpartie(std::ostream& flux);
 void ecritponderations(std::ostream& flux);

@@ -203,6 +203,27 @@ TEST_F(Disque, OnlyARegularFileIsOpenedForReading) {
     EXPECT_EQ(v, 5);
 }
 
+TEST_F(Disque, AFailedReadIsNoEndOfFile) {
+    // Read from offset 0, the process's own memory fails with EIO.
+    fs::create_symlink("/proc/self/mem", "memoire");
+    LectureFichier fichier("./memoire");
+    ASSERT_TRUE(fichier.ouverte());
+    int v = 7;
+    fichier.flux() >> v;
+    EXPECT_TRUE(fichier.flux().bad());
+    EXPECT_EQ(v, 7);
+    // Nothing more comes of it, even once the stream is cleared.
+    fichier.flux().clear();
+    fichier.flux() >> v;
+    EXPECT_TRUE(fichier.flux().bad());
+    // An empty file only ends.
+    ecrit("vide", "");
+    LectureFichier vide("./vide");
+    vide.flux() >> v;
+    EXPECT_TRUE(vide.flux().fail() && vide.flux().eof());
+    EXPECT_FALSE(vide.flux().bad());
+}
+
 // A child process replaces the file over and over until a signal comes. The
 // parent sends it at a random moment: the child must end by that signal, as
 // it would without the program's handler, and leave no new file behind.

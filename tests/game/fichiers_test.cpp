@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/affichage.h"
+#include "game/defauts.h"
 #include "game/fichiers.h"
 #include "outils.h"
 
@@ -224,6 +225,79 @@ TEST_F(Jeu, EmptySavedGame) {
     verifieetat({0, 1, false, false, 0, 0, 0});
 }
 
+// Serves a text, then fails as a disk does: the next read throws, which the
+// stream takes for a failed read (badbit), as it does from the file reader.
+class Defaillant : public std::streambuf {
+public:
+    explicit Defaillant(const std::string& texte) : texte_(texte) {
+        setg(texte_.data(), texte_.data(), texte_.data() + texte_.size());
+    }
+
+protected:
+    int_type underflow() override { throw std::ios_base::failure("Input/output error"); }
+
+private:
+    std::string texte_;
+};
+
+bool lisdefaillant(bool (*lecteur)(std::istream&), const std::string& debut) {
+    Defaillant tampon(debut);
+    std::istream flux(&tampon);
+    return lecteur(flux);
+}
+
+TEST_F(Jeu, AReadFailingMidwayLeavesTheGameAsItWas) {
+    depart();
+    pieces()[4].position = Case(5, 4); // e2-e4
+    pieces()[4].derniertour = -1;
+    partie().tour = 3;
+    const std::string texte = ecrite();
+
+    // The game in memory, which a failed load must leave alone.
+    const auto enmemoire = [] {
+        pieces().assign(3, Piece());
+        pieces()[1].type = 4;
+        partie() = Partie();
+        partie().verbosite = 2;
+        partie().profondeur = 6;
+        partie().tour = 11;
+    };
+    enmemoire();
+    const std::string avant = ecrite();
+
+    // The failure before the count, in a block, after the last piece, in the
+    // state, and right before the last line end: what the stream had read
+    // before it would make a damaged game, and none of it is used.
+    for (std::size_t coupe : {std::size_t{0}, std::size_t{1}, std::size_t{3}, std::size_t{50},
+                              texte.size() - 16, texte.size() - 3, texte.size() - 1}) {
+        enmemoire();
+        EXPECT_FALSE(lisdefaillant(lispartie, texte.substr(0, coupe))) << coupe;
+        EXPECT_EQ(ecrite(), avant) << coupe;
+        // The same bytes that simply end are a short file, and read as one.
+        std::istringstream court(texte.substr(0, coupe));
+        EXPECT_TRUE(lispartie(court)) << coupe;
+        EXPECT_NE(ecrite(), avant) << coupe;
+    }
+    // A failure past the last value is never met: the game loads.
+    enmemoire();
+    EXPECT_TRUE(lisdefaillant(lispartie, texte));
+    ASSERT_EQ(pieces().size(), 32u);
+    verifiepiece(4, 0, true, false, -1, 5, 4);
+    EXPECT_EQ(partie().tour, 2);
+}
+
+TEST_F(Jeu, AReadFailingMidwayLeavesTheWeightsAsTheyWere) {
+    const std::string texte = "10\n3\n1\n2\n10\n30\n";
+    const std::map<int, int> avant{{0, 7}, {1, 7}, {2, 7}, {3, 7}, {4, 7}, {5, 7}};
+    for (std::size_t coupe : {std::size_t{0}, std::size_t{2}, std::size_t{7}, texte.size() - 1}) {
+        ponderations() = avant;
+        EXPECT_FALSE(lisdefaillant(lisparametres, texte.substr(0, coupe))) << coupe;
+        EXPECT_EQ(ponderations(), avant) << coupe;
+    }
+    EXPECT_TRUE(lisdefaillant(lisparametres, texte));
+    EXPECT_EQ(ponderations(), (std::map<int, int>{{0, 10}, {1, 3}, {2, 1}, {3, 2}, {4, 10}, {5, 30}}));
+}
+
 // ---- the parameter-file reader ----
 
 TEST_F(Jeu, ParameterReaderTable) {
@@ -304,33 +378,75 @@ TEST_F(Repertoire, ChargeparametresReadsAnExistingFile) {
     EXPECT_EQ(ponderations(), (std::map<int, int>{{0, 1}, {1, 2}, {2, 3}, {3, 3}, {4, 3}, {5, 3}}));
 }
 
+// Entries that exist and cannot be read: a directory, refused at opening,
+// and a link to the process's own memory, opened as a file whose first read
+// fails (address 0 is never mapped).
+enum class Illisible { dossier, memoire };
+
+void rendillisible(const std::string& nom, Illisible comment) {
+    if (comment == Illisible::dossier)
+        fs::create_directory(nom);
+    else
+        fs::create_symlink("/proc/self/mem", nom);
+}
+
+void verifieintact(const std::string& nom, Illisible comment) {
+    if (comment == Illisible::dossier)
+        EXPECT_TRUE(fs::is_directory(fs::symlink_status(nom)));
+    else
+        EXPECT_EQ(fs::read_symlink(nom), "/proc/self/mem");
+}
+
+const Illisible ILLISIBLES[] = {Illisible::dossier, Illisible::memoire};
+
 TEST_F(Repertoire, UnreadableSavedGameAtStartUpGivesTheStartPosition) {
-    fs::create_directory(fichiersauvegarde); // exists, cannot be read
-    partie().profondeur = 5;
-    chargepartie();
-    EXPECT_EQ(lue(), "Impossible de lire morvath_sauvegarde.mrv \n");
-    EXPECT_EQ(pieces().size(), 32u);
-    EXPECT_EQ(partie().profondeur, 5);
-    EXPECT_TRUE(fs::is_directory(fichiersauvegarde));
+    for (Illisible comment : ILLISIBLES) {
+        rendillisible(fichiersauvegarde, comment);
+        pieces().clear();
+        partie() = Partie();
+        partie().profondeur = 5;
+        chargepartie();
+        EXPECT_EQ(lue(), "Impossible de lire morvath_sauvegarde.mrv \n");
+        efface();
+        ASSERT_EQ(pieces().size(), 32u);
+        verifiepiece(0, 0, true, false, 0, 1, 2);
+        verifiepiece(31, 5, false, false, 0, 5, 8);
+        verifieetat({1, 5, true, true, -10, -10, 0});
+        verifieintact(fichiersauvegarde, comment);
+        EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
+        fs::remove(fichiersauvegarde);
+    }
 }
 
 TEST_F(Repertoire, UnreadableSavedGameKeepsThePositionInMemory) {
-    fs::create_directory(fichiersauvegarde);
-    placepieces(true);
-    partie().tour = 12;
-    partie().trait = false;
-    chargepartie();
-    EXPECT_EQ(pieces().size(), 16u);
-    EXPECT_EQ(partie().tour, 12);
-    EXPECT_FALSE(partie().trait);
+    for (Illisible comment : ILLISIBLES) {
+        rendillisible(fichiersauvegarde, comment);
+        pieces().clear();
+        placepieces(true);
+        partie().tour = 12;
+        partie().trait = false;
+        chargepartie();
+        EXPECT_EQ(lue(), "Impossible de lire morvath_sauvegarde.mrv \n");
+        efface();
+        EXPECT_EQ(pieces().size(), 16u);
+        EXPECT_EQ(partie().tour, 12);
+        EXPECT_FALSE(partie().trait);
+        verifieintact(fichiersauvegarde, comment);
+        fs::remove(fichiersauvegarde);
+    }
 }
 
 TEST_F(Repertoire, UnreadableParameterFileKeepsTheWeightsInForce) {
-    fs::create_directory(fichierparametres);
-    chargeparametres();
-    EXPECT_EQ(lue(), "Impossible de lire morvath_parametres.txt \n");
-    EXPECT_EQ(ponderations()[5], 30);
-    EXPECT_EQ(ponderations()[1], 3);
+    for (Illisible comment : ILLISIBLES) {
+        rendillisible(fichierparametres, comment);
+        valeursdefaut();
+        chargeparametres();
+        EXPECT_EQ(lue(), "Impossible de lire morvath_parametres.txt \n");
+        efface();
+        EXPECT_EQ(ponderations(), (std::map<int, int>{{0, 10}, {1, 3}, {2, 1}, {3, 2}, {4, 10}, {5, 30}}));
+        verifieintact(fichierparametres, comment);
+        fs::remove(fichierparametres);
+    }
 }
 
 TEST_F(Repertoire, FailedSaveIsReportedAndKeepsThePreviousFile) {
