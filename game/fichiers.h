@@ -33,7 +33,7 @@ void chargeparametres();
 
 // The parsers behind the two loaders, on any stream. lispartie replaces
 // pieces() and partie() (at most 32 pieces are read, the depth is held to
-// 1..8); lisparametres sets the six weights.
+// 1..profondeurmax); lisparametres sets the six weights.
 void lispartie(std::istream& flux);
 void lisparametres(std::istream& flux);
 // The writers behind the two savers.
