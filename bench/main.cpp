@@ -39,7 +39,7 @@ void installe(const PositionSauvee& position, int profondeur) {
     partie() = position.partie;
     partie().verbosite = 0;
     partie().profondeur = profondeur;
-    historique().push_back(Etape(ListePieces(pieces().begin(), pieces().end()), partie()));
+    ajouteetape();
 }
 
 struct Resultat {
@@ -79,11 +79,11 @@ int main(int argc, char** argv) {
     Options options;
     std::string erreur;
     if (!lisoptions(argc, argv, options, erreur)) {
-        std::fprintf(stderr, "morvath_bench: %s\n%s", erreur.c_str(), usage);
+        std::fprintf(stderr, "morvath_bench: %s\n%s", erreur.c_str(), usage.c_str());
         return 2;
     }
     if (options.aide) {
-        std::fputs(usage, stdout);
+        std::fputs(usage.c_str(), stdout);
         return 0;
     }
 

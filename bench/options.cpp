@@ -4,7 +4,12 @@
 #include <climits>
 #include <cstdlib>
 
+#include "game/defauts.h"
+
 namespace {
+
+// The depths a search can be asked for, as the messages write them.
+const std::string profondeurs = "0.." + std::to_string(profondeurmax);
 
 // A whole decimal integer within [min, max], nothing before or after it.
 bool entier(const std::string& texte, long min, long max, int& v) {
@@ -17,10 +22,15 @@ bool entier(const std::string& texte, long min, long max, int& v) {
     return true;
 }
 
-// The deepest search the program ever makes.
-const int profondeurmax = 8;
-
 } // namespace
+
+const std::string usage =
+    "usage: morvath_bench [--depth N | --depths A-B] [--seed S] [--repeat R] [file.mrv ...]\n"
+    "  --depth N     search every position at depth N only (" + profondeurs + ")\n"
+    "  --depths A-B  search at each depth from A to B (default 2-5)\n"
+    "  --seed S      seed of the search's generator before every search (default 1)\n"
+    "  --repeat R    run each case R times and keep the fastest (default 1)\n"
+    "  file.mrv      saved games to search instead of the built-in set\n";
 
 bool lisoptions(int argc, char** argv, Options& options, std::string& erreur) {
     for (int i = 1; i < argc; ++i) {
@@ -40,7 +50,7 @@ bool lisoptions(int argc, char** argv, Options& options, std::string& erreur) {
             if (!suivant(valeur)) return false;
             int p = 0;
             if (!entier(valeur, 0, profondeurmax, p)) {
-                erreur = "--depth: not a depth in 0..8: " + valeur;
+                erreur = "--depth: not a depth in " + profondeurs + ": " + valeur;
                 return false;
             }
             options.premiere = options.derniere = p;
@@ -50,7 +60,8 @@ bool lisoptions(int argc, char** argv, Options& options, std::string& erreur) {
             int a = 0, b = 0;
             if (tiret == std::string::npos || !entier(valeur.substr(0, tiret), 0, profondeurmax, a) ||
                 !entier(valeur.substr(tiret + 1), 0, profondeurmax, b) || a > b) {
-                erreur = "--depths: not a range A-B with 0 <= A <= B <= 8: " + valeur;
+                erreur = "--depths: not a range A-B with 0 <= A <= B <= " +
+                         std::to_string(profondeurmax) + ": " + valeur;
                 return false;
             }
             options.premiere = a;

@@ -224,7 +224,7 @@ int32_t bilanregulier(const Plateau& b, bool couleur, Sommes& a, Sommes& z) {
 
 int evaluelitterale(bool couleur) {
     const Poids w = lispoids();
-    IndexCases index;
+    IndexCases requetesindexees;
     std::vector<Piece>& liste = pieces();
     int32_t somme = 0;
     for (std::size_t i = 0; i < liste.size(); ++i) {

@@ -12,6 +12,7 @@
 
 #include "commun.h"
 #include "game/affichage.h"
+#include "game/defauts.h"
 #include "game/fichiers.h"
 #include "game/jeu.h"
 #include "position/entiers.h"
@@ -61,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* donnees, std::size_t taille
     const Lu premier = lis(std::string(reinterpret_cast<const char*>(donnees), taille));
     // The bounds the reader keeps on a hand-edited file.
     verifie(premier.liste.size() <= 32);
-    verifie(premier.etat.profondeur >= 1 && premier.etat.profondeur <= 8);
+    verifie(premier.etat.profondeur >= 1 && premier.etat.profondeur <= profondeurmax);
 
     // What the program writes of it reads back the same, but for the move
     // number, which comes back one less when the human has white.

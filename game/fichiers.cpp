@@ -92,7 +92,7 @@ bool lispartie(std::istream& flux) {
     jeu.verbosite = v;
     flux >> v;
     // A deeper search would never end, a depth below 1 gives up at once.
-    jeu.profondeur = std::clamp(v, 1, 8);
+    jeu.profondeur = std::clamp(v, 1, profondeurmax);
     flux >> v;
     jeu.humain = v != 0;
     flux >> v;

@@ -35,9 +35,9 @@ void chargeparametres();
 
 // The parsers behind the two loaders, on any stream. lispartie replaces
 // pieces() and partie() (at most 32 pieces are read, the depth is held to
-// 1..8); lisparametres sets the six weights. A short or damaged text is read
-// as the stream reads it; a stream that turns bad (a read that failed)
-// changes nothing, and the answer is then false.
+// 1..profondeurmax); lisparametres sets the six weights. A short or damaged
+// text is read as the stream reads it; a stream that turns bad (a read that
+// failed) changes nothing, and the answer is then false.
 bool lispartie(std::istream& flux);
 bool lisparametres(std::istream& flux);
 // The writers behind the two savers.

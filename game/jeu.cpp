@@ -15,7 +15,9 @@
 
 namespace {
 
-// After this many moves the game stops.
+// The game stops after the first half-move that leaves the move number above
+// this. The number is raised before each white half-move, so a game that has
+// not passed it stops after white's move 100, before black answers it.
 const int tourmaximal = 99;
 
 std::string verdict(int issue) {
@@ -63,7 +65,7 @@ bool demitour(int& issue) {
     const bool tourhumain = partie().trait == partie().humain;
     std::string message;
     Coup coup;
-    historique().push_back(Etape(ListePieces(pieces().begin(), pieces().end()), partie()));
+    ajouteetape();
 
     Chrono& chrono = tourhumain ? chronohumain : chronomachine;
     chrono.demarre();

@@ -7,8 +7,11 @@ inline constexpr int profondeurdepart = 3;
 extern int profondeurbase;
 
 // A depth brought within bounds: 1 for 0 or less, otherwise at most
-// profondeurbase + 2 and at most 8.
+// profondeurbase + 2 and at most profondeurmax (game/defauts.h).
 int borneprofondeur(int p);
+// d + delta, kept in the int range: a depth loaded from a file can be
+// anything, and it is moved before it is bounded.
+int decaleprofondeur(int d, int delta);
 
 // After a machine move: raises partie().profondeur by one when the move took
 // less than the lower threshold, lowers it by one when it took more than the

@@ -1,6 +1,5 @@
 #include "game/saisie.h"
 
-#include <cstdint>
 #include <string>
 
 #include "game/affichage.h"
@@ -80,34 +79,19 @@ Coup couphumain(std::istream& entree) {
     }
 }
 
-namespace {
-
-void ajouteetape() {
-    historique().push_back(Etape(ListePieces(pieces().begin(), pieces().end()), partie()));
-}
-
-// Depth plus or minus one, without overflow on a depth that came from a file.
-int decale(int d, int delta) {
-    if (delta > 0 && d == INT32_MAX) return d;
-    if (delta < 0 && d == INT32_MIN) return d;
-    return d + delta;
-}
-
-} // namespace
-
 void executecommande(char ch) {
     switch (ch) {
     case '+':
         // The base moves first, so the depth is bounded with the new base.
         profondeurbase = profondeurbase + 1;
         profondeurbase = borneprofondeur(profondeurbase);
-        partie().profondeur = borneprofondeur(decale(partie().profondeur, 1));
+        partie().profondeur = borneprofondeur(decaleprofondeur(partie().profondeur, 1));
         console() << "Augmente la profondeur d'analyse " A_GRAVE " " << partie().profondeur << " \n";
         break;
     case '-':
         profondeurbase = profondeurbase - 1;
         profondeurbase = borneprofondeur(profondeurbase);
-        partie().profondeur = borneprofondeur(decale(partie().profondeur, -1));
+        partie().profondeur = borneprofondeur(decaleprofondeur(partie().profondeur, -1));
         console() << "Diminue la profondeur d'analyse " A_GRAVE " " << partie().profondeur << " \n";
         break;
     case 'L':

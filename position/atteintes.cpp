@@ -15,7 +15,7 @@ int garderoque = 0;
 ListeCases casesatteintes(bool couleur, bool sansroi) {
     if (gardeatteintes > 0) return ListeCases();
     ++gardeatteintes;
-    IndexCases portee;
+    IndexCases requetesindexees;
     RefPiece roi = trouvepiece(ROI, !couleur);
     const bool cache = sansroi && roi != pieces().end();
     if (cache) {
@@ -51,7 +51,7 @@ bool roque(Coup coup, std::string& message, Piece*& compagne, Case& destinationt
         --garderoque;
         return false;
     };
-    IndexCases portee;
+    IndexCases requetesindexees;
     const bool petit = coup.arrivee.colonne > 5;
     message = petit ? "Petit " : "Grand ";
     message += "Roque";

@@ -1,5 +1,9 @@
 #include "position/etat.h"
 
+void ajouteetape() {
+    historique().push_back(Etape(ListePieces(pieces().begin(), pieces().end()), partie()));
+}
+
 void placepieces(bool couleur) {
     std::vector<Piece>& liste = pieces();
     if (couleur) liste.clear();

@@ -23,6 +23,9 @@ inline std::vector<Etape>& historique() {
     static std::vector<Etape> liste;
     return liste;
 }
+// Appends the present position to the history: a copy of pieces() and one of
+// partie(), as the game records it before each half-move.
+void ajouteetape();
 inline std::map<int, int>& ponderations() {
     static std::map<int, int> poids;
     return poids;

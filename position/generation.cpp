@@ -113,7 +113,7 @@ ListeCases coupsroi(const Piece& p, bool atteintes) {
 
 ListeCases coupspiece(const Piece& p, bool atteintes) {
     if (p.prise) return ListeCases();
-    IndexCases portee;
+    IndexCases requetesindexees;
     switch (p.type) {
     case CAVALIER: return coupscavalier(p, atteintes);
     case FOU: return coupsfou(p, atteintes);
@@ -127,7 +127,7 @@ ListeCases coupspiece(const Piece& p, bool atteintes) {
 ListeCases destinations(const Piece& p) { return coupspiece(p, false); }
 
 ListePieces piecesatteintes(const Piece& p, bool ennemies) {
-    IndexCases portee;
+    IndexCases requetesindexees;
     const ListeCases cases = coupspiece(p, true);
     ListePieces resultat;
     for (const Case& c : cases) {

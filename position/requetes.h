@@ -32,9 +32,11 @@ ListeCases concatene(const ListeCases& a, const ListeCases& b);
 
 // Square index. While at least one IndexCases is alive, the queries above read
 // the occupant of an on-board square from a table built when the first one
-// was made, instead of scanning the 32 pieces. Only code that does not move,
-// capture or restore pieces may hold one; the reach computation, which hides a
-// king for a while, tells the index through reindexecase.
+// was made, instead of scanning the 32 pieces. A rule holds one as a local
+// that is never read, named requetesindexees: from there to the end of its
+// block its queries are indexed. Only code that does not move, capture or
+// restore pieces may hold one; the reach computation, which hides a king for
+// a while, tells the index through reindexecase.
 class IndexCases {
 public:
     IndexCases();
