@@ -99,7 +99,11 @@ public:
             if (::sigaction(s, nullptr, &anciennes[s]) != 0) return;
             const bool ignore =
                 !(anciennes[s].sa_flags & SA_SIGINFO) && anciennes[s].sa_handler == SIG_IGN;
-            if (!ignore) installes[s] = ::sigaction(s, &action, nullptr) == 0;
+            if (ignore) return;
+            // Marked first: a signal that comes at once finds its previous
+            // action ready to be given back.
+            installes[s] = true;
+            if (::sigaction(s, &action, nullptr) != 0) installes[s] = false;
         });
     }
     ~GardeSignaux() {

@@ -20,9 +20,10 @@ bool sauvepartie();
 // Announces a new game with the message, sets up the start position, saves.
 void nouvellepartie(const std::string& message);
 // Loads the saved game into pieces() and partie(), or makes a new game when
-// the file is missing; that new game is saved only while the name is still
-// free, never over a game another run has saved meanwhile. A file that exists but cannot be read is left alone
+// the file is missing. A file that exists but cannot be read is left alone
 // and the position in memory stays (the start position if there was none).
+// A new game made here is saved only while the name is still free, never
+// over a game that another run has saved meanwhile.
 void chargepartie();
 
 // Parameter file: the six evaluation weights, keys 0 to 5.

@@ -489,17 +489,22 @@ protected:
     // default action in the child (the sanitizers' runtime handles some),
     // or is ignored.
     static int remplaceenboucle(int signal, bool ignore, std::mt19937& hasard, rlim_t coeur = 0) {
-        ecrit("partie", "0\n");
+        ecrit("partie", "debut\n");
         const pid_t fils = ::fork();
         if (fils == 0) {
-            coeurs(coeur);
             std::signal(signal, ignore ? SIG_IGN : SIG_DFL);
+            coeurs(coeur);
             for (int i = 0; i < nbremplacements; ++i) {
                 if (!remplacefichier(CIBLE, std::to_string(i) + "\n")) ::_exit(3);
                 if (ignore && i == 300) ::_exit(0);
             }
             ::_exit(2);
         }
+        // Once the child is writing (however slow it was to start, on a
+        // busy machine), at a random moment.
+        const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (contenu("partie") == "debut\n" && std::chrono::steady_clock::now() < limite)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
         std::this_thread::sleep_for(std::chrono::microseconds(
             std::uniform_int_distribution<int>(2000, 20000)(hasard)));
         ::kill(fils, signal);
