@@ -1,6 +1,7 @@
 #include "game/disque.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -23,56 +24,98 @@ namespace {
 char temporaire[512];
 volatile std::sig_atomic_t temporaireouvert = 0;
 
-const int signauxfin[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr int nbsignaux = sizeof signauxfin / sizeof signauxfin[0];
-struct sigaction anciennes[nbsignaux];
+// Every signal that can be caught and that ends the program unless it is
+// handled: it terminates it, or makes it dump core. Those whose default is
+// to be ignored or to stop the program cannot leave the new file behind.
+const int signauxfixes[] = {
+    SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT,   SIGBUS,  SIGFPE,  SIGUSR1,
+    SIGSEGV, SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGXCPU,   SIGXFSZ, SIGVTALRM,
+    SIGPROF, SIGSYS,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGIO
+    SIGIO,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
+
+// The fixed ones, then the real-time signals, whose range is only known
+// when the program runs.
+template <class Action>
+void chaquesignalfin(Action action) {
+    for (int s : signauxfixes) action(s);
+    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) action(s);
+}
+
+// By signal number: what each signal did before the write, and whether the
+// handler below stands in for it now.
+struct sigaction anciennes[NSIG];
+bool installes[NSIG];
 
 void ensemblefin(sigset_t& ensemble) {
     sigemptyset(&ensemble);
-    for (int s : signauxfin) sigaddset(&ensemble, s);
+    chaquesignalfin([&ensemble](int s) { sigaddset(&ensemble, s); });
+}
+
+// A fault of the program itself (a bad address, a division by zero) comes
+// again as soon as the handler returns, from the same instruction, and meets
+// the previous action with its own details; any other signal is sent again.
+bool fautesynchrone(int signal, const siginfo_t* details) {
+    return details != nullptr && details->si_code > 0 &&
+           (signal == SIGSEGV || signal == SIGBUS || signal == SIGFPE || signal == SIGILL);
 }
 
 // Removes the new file, gives the signal back the action it had before the
-// write, and sends it again: once this handler returns, the program ends (or
-// goes on) exactly as it would have without it.
-void surfin(int signal) {
+// write, and lets it come again: once this handler returns, the program ends
+// (dumping core where that is the signal's way) or goes on exactly as it
+// would have without it.
+void surfin(int signal, siginfo_t* details, void*) {
     const int erreur = errno;
     if (temporaireouvert) {
         ::unlink(temporaire);
         temporaireouvert = 0;
     }
-    for (int i = 0; i < nbsignaux; ++i)
-        if (signauxfin[i] == signal) ::sigaction(signal, &anciennes[i], nullptr);
-    ::raise(signal);
+    if (signal > 0 && signal < NSIG && installes[signal]) {
+        ::sigaction(signal, &anciennes[signal], nullptr);
+        installes[signal] = false;
+    }
+    if (!fautesynchrone(signal, details)) ::raise(signal);
     errno = erreur;
 }
 
 // The handler is in place for the whole of one write. A signal that was
-// ignored stays ignored: a run started under nohup keeps saving.
+// ignored stays ignored: a run started under nohup keeps saving, and a write
+// beyond the size limit fails (and is reported) when its signal is ignored.
 class GardeSignaux {
 public:
     GardeSignaux() {
         struct sigaction action {};
-        action.sa_handler = surfin;
+        action.sa_sigaction = surfin;
         ensemblefin(action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        for (int i = 0; i < nbsignaux; ++i) {
-            installe_[i] = false;
-            if (::sigaction(signauxfin[i], nullptr, &anciennes[i]) != 0) continue;
+        action.sa_flags = SA_SIGINFO | SA_RESTART;
+        chaquesignalfin([&action](int s) {
+            installes[s] = false;
+            if (::sigaction(s, nullptr, &anciennes[s]) != 0) return;
             const bool ignore =
-                !(anciennes[i].sa_flags & SA_SIGINFO) && anciennes[i].sa_handler == SIG_IGN;
-            if (!ignore) installe_[i] = ::sigaction(signauxfin[i], &action, nullptr) == 0;
-        }
+                !(anciennes[s].sa_flags & SA_SIGINFO) && anciennes[s].sa_handler == SIG_IGN;
+            if (ignore) return;
+            // Marked first: a signal that comes at once finds its previous
+            // action ready to be given back.
+            installes[s] = true;
+            if (::sigaction(s, &action, nullptr) != 0) installes[s] = false;
+        });
     }
     ~GardeSignaux() {
-        for (int i = 0; i < nbsignaux; ++i)
-            if (installe_[i]) ::sigaction(signauxfin[i], &anciennes[i], nullptr);
+        chaquesignalfin([](int s) {
+            if (installes[s]) ::sigaction(s, &anciennes[s], nullptr);
+            installes[s] = false;
+        });
     }
     GardeSignaux(const GardeSignaux&) = delete;
     GardeSignaux& operator=(const GardeSignaux&) = delete;
-
-private:
-    bool installe_[nbsignaux];
 };
 
 // Holds the ending signals back for the few calls that create, rename or
@@ -146,9 +189,19 @@ void supprimetemporaire() {
     temporaireouvert = 0;
 }
 
-bool renommetemporaire(const std::string& cible) {
+// Puts the new file at the target's name. A creation never takes the place
+// of an entry that has appeared there since the name was found free; where
+// the file system cannot rename on that condition, a second name that only
+// a free name takes does the same, and the first goes.
+bool renommetemporaire(const std::string& cible, Ecriture ecriture) {
     SignauxRetenus retenus;
-    if (::rename(temporaire, cible.c_str()) != 0) return false;
+    if (ecriture == Ecriture::remplace) {
+        if (::rename(temporaire, cible.c_str()) != 0) return false;
+    } else if (::renameat2(AT_FDCWD, temporaire, AT_FDCWD, cible.c_str(), RENAME_NOREPLACE) != 0) {
+        if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
+        if (::link(temporaire, cible.c_str()) != 0) return false;
+        ::unlink(temporaire);
+    }
     temporaireouvert = 0;
     return true;
 }
@@ -158,10 +211,9 @@ bool ecrittout(int fd, const std::string& texte) {
     std::size_t reste = texte.size();
     while (reste > 0) {
         const ssize_t ecrits = ::write(fd, debut, reste);
-        if (ecrits < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
+        if (ecrits < 0 && errno == EINTR) continue;
+        // Nothing written and no error: trying again could go on for ever.
+        if (ecrits <= 0) return false;
         debut += ecrits;
         reste -= static_cast<std::size_t>(ecrits);
     }
@@ -180,19 +232,53 @@ void synchronisedossier(const std::string& cible) {
     ::close(fd);
 }
 
-// What the new file must be like to take the target's place: false when the
-// target is a file this user may not write. A link is replaced by a file
-// with the mode of what it leads to; an entry that is no file (a pipe, a
-// dangling link) by a new file. A directory makes the rename fail.
-bool modecible(const std::string& cible, mode_t& mode, bool& garde) {
-    mode = 0666;
-    garde = false;
+// What the new file takes over from the entry it replaces.
+struct Heritage {
+    // Permission bits set on the new file; without them it is created with
+    // 0666 less the umask.
+    bool garde = false;
+    mode_t mode = 0;
+    // Owner and group to give it where this user may; -1 leaves either as
+    // the creation made it.
+    uid_t proprietaire = static_cast<uid_t>(-1);
+    gid_t groupe = static_cast<gid_t>(-1);
+};
+
+// False when the target is a file this user may not write. Only permission
+// bits carry over: setuid, setgid and sticky bits never do, or a user's file
+// that root saves would run with root's rights. They are those of the file
+// at the name, or of the file a link leads to when it is this user's own: a
+// link that someone else planted lends the new file nothing. The group of a
+// replaced file is kept where this user may set it, and root, who may, keeps
+// its owner too. An entry that is no file (a pipe, a dangling link) gives
+// way to a new file; a directory makes the rename fail.
+bool heritage(const std::string& cible, Heritage& h) {
     struct stat statut {};
-    if (::stat(cible.c_str(), &statut) != 0 || !S_ISREG(statut.st_mode)) return true;
+    if (::lstat(cible.c_str(), &statut) != 0) return true;
+    const bool lien = S_ISLNK(statut.st_mode);
+    if (lien && ::stat(cible.c_str(), &statut) != 0) return true;
+    if (!S_ISREG(statut.st_mode)) return true;
     if (::access(cible.c_str(), W_OK) != 0) return false;
-    mode = statut.st_mode & 07777;
-    garde = true;
+    const uid_t moi = ::geteuid();
+    if (lien) {
+        h.garde = statut.st_uid == moi;
+    } else {
+        h.garde = true;
+        h.groupe = statut.st_gid;
+        if (moi == 0) h.proprietaire = statut.st_uid;
+    }
+    h.mode = statut.st_mode & 0777;
     return true;
+}
+
+// Gives the new file, still empty and this user's alone, its owner, its
+// group and last its mode: a change of owner could clear bits set before it.
+bool appliqueheritage(int fd, const Heritage& h) {
+    if (!h.garde) return true;
+    if (h.groupe != static_cast<gid_t>(-1) && ::fchown(fd, h.proprietaire, h.groupe) != 0) {
+        // Not a member of that group: the file keeps this user's own.
+    }
+    return ::fchmod(fd, h.mode) == 0;
 }
 
 } // namespace
@@ -202,18 +288,18 @@ bool entreeexiste(const std::string& chemin) {
     return ::lstat(chemin.c_str(), &statut) == 0 || errno != ENOENT;
 }
 
-bool remplacefichier(const std::string& cible, const std::string& texte) {
-    mode_t mode;
-    bool garde;
-    if (!modecible(cible, mode, garde)) return false;
+bool remplacefichier(const std::string& cible, const std::string& texte, Ecriture ecriture) {
+    Heritage h;
+    if (!heritage(cible, h)) return false;
     GardeSignaux gardesignaux;
-    // Created with at most the mode it will have (the umask may take some of
-    // it away, never add to it), so that no one can open it in between.
-    const int fd = creetemporaire(cible, garde ? (mode & 0777) : 0666);
+    // Created for this user alone until it has its rights, or with 0666 less
+    // the umask when that is all it will have: no one else can open it in
+    // between.
+    const int fd = creetemporaire(cible, h.garde ? 0600 : 0666);
     if (fd < 0) return false;
-    bool reussi = (!garde || ::fchmod(fd, mode) == 0) && ecrittout(fd, texte) && ::fsync(fd) == 0;
+    bool reussi = appliqueheritage(fd, h) && ecrittout(fd, texte) && ::fsync(fd) == 0;
     reussi = ::close(fd) == 0 && reussi;
-    if (reussi) reussi = renommetemporaire(cible);
+    if (reussi) reussi = renommetemporaire(cible, ecriture);
     if (!reussi) {
         supprimetemporaire();
         return false;

@@ -26,10 +26,10 @@ std::string chemin(const std::string& nom) { return "./" + nom; }
 // The whole text is made first, then put in place at once: a reader, another
 // run or a kill sees the previous file or the new one, never a part.
 template <class Ecrivain>
-bool ecritfichier(const std::string& nom, Ecrivain ecrivain) {
+bool ecritfichier(const std::string& nom, Ecrivain ecrivain, Ecriture ecriture) {
     std::ostringstream texte;
     ecrivain(texte);
-    return texte && remplacefichier(chemin(nom), texte.str());
+    return texte && remplacefichier(chemin(nom), texte.str(), ecriture);
 }
 
 // A bool goes out as 1 or 0.
@@ -113,8 +113,10 @@ bool lispartie(std::istream& flux) {
     return true;
 }
 
-bool sauvepartie() {
-    if (ecritfichier(fichiersauvegarde, ecritpartie)) {
+namespace {
+
+bool sauve(Ecriture ecriture) {
+    if (ecritfichier(fichiersauvegarde, ecritpartie, ecriture)) {
         console() << "Partie sauvegard" E_AIGU "e dans " << fichiersauvegarde << " \n";
         return true;
     }
@@ -122,16 +124,24 @@ bool sauvepartie() {
     return false;
 }
 
-void nouvellepartie(const std::string& message) {
+void commence(const std::string& message, Ecriture ecriture) {
     console() << message << fichiersauvegarde << " dans le r" E_AIGU "pertoire courant \n";
     placepieces(true);
     placepieces(false);
-    sauvepartie();
+    sauve(ecriture);
 }
+
+} // namespace
+
+bool sauvepartie() { return sauve(Ecriture::remplace); }
+
+void nouvellepartie(const std::string& message) { commence(message, Ecriture::remplace); }
 
 void chargepartie() {
     if (!fichierexiste(fichiersauvegarde)) {
-        nouvellepartie("Fichier de sauvegarde absent. Cr" E_AIGU "ation du fichier ");
+        // Another run may save the game while this one creates it: its save
+        // stands, and this one's new game is reported not saved.
+        commence("Fichier de sauvegarde absent. Cr" E_AIGU "ation du fichier ", Ecriture::creation);
         return;
     }
     LectureFichier fichier(chemin(fichiersauvegarde));
@@ -152,7 +162,9 @@ void ecritponderations(std::ostream& flux) {
     for (int cle = 0; cle < 6; ++cle) ecritvaleur(flux, ponderations()[cle]);
 }
 
-bool ecritparametres() { return ecritfichier(fichierparametres, ecritponderations); }
+bool ecritparametres() {
+    return ecritfichier(fichierparametres, ecritponderations, Ecriture::creation);
+}
 
 void creeparametres() {
     console() << "Fichier de param" E_GRAVE "tre absent. Cr" E_AIGU "ation du fichier "

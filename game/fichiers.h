@@ -23,9 +23,13 @@ void nouvellepartie(const std::string& message);
 // the file is missing. A file that exists but cannot be opened, or whose
 // reading fails on the way, is reported, left alone and nothing of it is
 // used: the position in memory stays (the start position if there was none).
+// A new game made here is saved only while the name is still free, never
+// over a game that another run has saved meanwhile.
 void chargepartie();
 
 // Parameter file: the six evaluation weights, keys 0 to 5.
+// Writes them to a file found missing: false, and the entry left as it is,
+// when one has appeared at the name since.
 bool ecritparametres();
 // Announces the creation, sets the defaults again and writes them.
 void creeparametres();

@@ -10,13 +10,17 @@ file, the old one or the new one.
    both files all the while. Every read is a whole file, every save is
    reported done, and only the two files are left.
 2. Several first starts at once in an empty directory: each creates or reads
-   both files, none reports a failure, and the files are whole.
+   both files, and the files are whole. A run whose creation finds that
+   another run has created the file meanwhile leaves that file as it is and
+   says its own was not saved: of each file, exactly one creation is done.
 3. Two runs saving over and over are sent one signal at the same moment,
-   once both have begun saving:
-   SIGKILL, SIGHUP (a closed terminal), SIGTERM or SIGINT. Each ends by that
-   signal; the saved game is whole; a catchable signal leaves no new file
-   behind (a SIGKILL may, under a name of the program's own); the next save
-   works.
+   once both have begun saving: SIGKILL, or one of the catchable signals that
+   end a program (SIGHUP of a closed terminal, SIGTERM, SIGINT, SIGQUIT of
+   Ctrl-\\, the user and timer signals, the real-time ones...). Each ends by
+   that signal; the saved game is whole; a catchable signal leaves no new
+   file behind (a SIGKILL may, under a name of the program's own); the next
+   save works. The faults' signals (SIGSEGV, SIGBUS, SIGFPE) are left to the
+   unit tests: the sanitizers' runtime handles them in its own way.
 4. A run that ignores SIGHUP (started under nohup, say) is sent it while
    saving: it goes on, and every save is done.
 
@@ -29,6 +33,7 @@ import argparse
 import os
 import random
 import re
+import resource
 import signal
 import subprocess
 import sys
@@ -41,12 +46,16 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 from harness import environment  # noqa: E402
-from texts import (DEFAULT_PARAMS, NEW_SAVEGAME, PARAMS, SAVE, SAVED,  # noqa: E402
-                   START_PIECES, State, savegame)
+from texts import (DEFAULT_PARAMS, NEW_SAVEGAME, PARAMS, PARAMS_CREATED,  # noqa: E402
+                   PARAMS_FAILED, SAVE, SAVE_CREATED, SAVE_FAILED, SAVED, START_PIECES, State,
+                   savegame)
 
 BASE_SEED = 20260109
 TIMEOUT = 120.0
-ENDING = (signal.SIGHUP, signal.SIGTERM, signal.SIGINT)
+ENDING = (signal.SIGHUP, signal.SIGTERM, signal.SIGINT, signal.SIGQUIT, signal.SIGUSR1,
+          signal.SIGUSR2, signal.SIGALRM, signal.SIGVTALRM, signal.SIGPROF, signal.SIGXCPU,
+          signal.SIGIO, signal.SIGPWR, signal.SIGSTKFLT, signal.SIGSYS, signal.SIGTRAP,
+          signal.SIGABRT, signal.SIGILL, signal.SIGRTMIN, signal.SIGRTMIN + 7, signal.SIGRTMAX)
 
 
 def cp850(text: str) -> bytes:
@@ -118,12 +127,16 @@ class Run:
         self.args = args
 
         def set_signals():
+            # No core file of a signal that dumps one: only the program's
+            # own entries may be left.
+            hard = resource.getrlimit(resource.RLIMIT_CORE)[1]
+            resource.setrlimit(resource.RLIMIT_CORE, (0, hard))
             for number, action in (signals or {}).items():
                 signal.signal(number, action)
 
         self.process = subprocess.Popen([binary] + args, cwd=directory, stdin=self.scratch,
                                         stdout=self.out, stderr=self.err, env=environment(),
-                                        preexec_fn=set_signals if signals else None)
+                                        preexec_fn=set_signals)
 
     def wait(self) -> int:
         try:
@@ -148,8 +161,10 @@ class Run:
         self.err.seek(0)
         return self.out.read(), self.err.read()
 
-    def check(self, status=0, saves=None) -> List[str]:
-        """Waits for the end; answers what is wrong with it."""
+    def check(self, status=0, saves=None, lost_creations=False) -> List[str]:
+        """Waits for the end; answers what is wrong with it. With
+        lost_creations, a creation that another run's has overtaken may be
+        reported not done; no other failure may."""
         returned = self.wait()
         out, err = self.output()
         failures = []
@@ -159,11 +174,23 @@ class Run:
             failures.append(f"{self.args}: exit status {returned}, expected {status}")
         if err:
             failures.append(f"{self.args}: standard error: {err[:500]!r}")
-        if FAILURE_MARK in out:
+        lost = out
+        if lost_creations:
+            for creation, failed in ((SAVE_CREATED + SAVE_FAILED, SAVE_CREATED),
+                                     (PARAMS_CREATED + PARAMS_FAILED, PARAMS_CREATED)):
+                lost = lost.replace(cp850(creation), cp850(failed))
+        if FAILURE_MARK in lost:
             failures.append(f"{self.args}: a failure was reported")
         if saves is not None and out.count(SAVED_BYTES) != saves:
             failures.append(f"{self.args}: {out.count(SAVED_BYTES)} saves done, expected {saves}")
         return failures
+
+
+def signal_name(number: int) -> str:
+    try:
+        return signal.Signals(number).name
+    except ValueError:
+        return f"SIGRTMIN+{number - signal.SIGRTMIN}"
 
 
 def write_files(directory: str):
@@ -223,7 +250,15 @@ def first_starts_at_once(binary: str, rng: random.Random) -> List[str]:
             reader.start()
             runs = [Run(binary, directory, ["-h"], b"") for _ in range(4)]
             for run in runs:
-                failures += run.check()
+                failures += run.check(lost_creations=True)
+            outputs = b"".join(run.output()[0] for run in runs)
+            done = {
+                SAVE: outputs.count(cp850(SAVE_CREATED + SAVED)),
+                PARAMS: outputs.count(cp850(PARAMS_CREATED)) - outputs.count(
+                    cp850(PARAMS_CREATED + PARAMS_FAILED)),
+            }
+            failures += [f"{name} created {count} times" for name, count in done.items()
+                         if count != 1]
             failures += reader.finish()
             failures += check_files(directory)
             with open(os.path.join(directory, SAVE), "rb") as f:
@@ -248,7 +283,7 @@ def kills(binary: str, rng: random.Random, trials: int) -> List[str]:
             time.sleep(rng.uniform(0, 0.05))
             for run in runs:
                 run.process.send_signal(number)
-            name = signal.Signals(number).name
+            name = signal_name(number)
             for run in runs:
                 failures += [f"{name}, trial {trial}: {f}"
                              for f in run.check(status=-number)]

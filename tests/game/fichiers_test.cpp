@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "appels.h"
 #include "game/affichage.h"
 #include "game/defauts.h"
 #include "game/fichiers.h"
@@ -17,6 +18,7 @@
 
 namespace {
 
+using essaisjeu::AppelsNormaux;
 using essaisjeu::Jeu;
 using essaisjeu::Repertoire;
 using essaisjeu::RienNeSEcrit;
@@ -360,6 +362,38 @@ TEST_F(Repertoire, FirstStartCreatesBothFiles) {
     EXPECT_EQ(pieces().size(), 32u);
     // nothing but the two files is left behind
     EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 2);
+}
+
+// Another run saves while this one, having found the file missing, is still
+// writing its new one: the other run's file stands, and this run says that
+// its own was not saved. The position in memory is the new game all the same.
+TEST_F(Repertoire, ACreationLeavesAFileThatAnotherRunWroteMeanwhile) {
+    const AppelsNormaux normaux;
+    essaisjeu::pendantfsync = [] { ecrit(fichiersauvegarde, "sauvee par une autre partie\n"); };
+    chargepartie();
+    EXPECT_EQ(lue(), CREATION_SAUVEGARDE +
+                         "Impossible de sauvegarder la partie dans morvath_sauvegarde.mrv \n");
+    EXPECT_EQ(contenu(fichiersauvegarde), "sauvee par une autre partie\n");
+    EXPECT_EQ(pieces().size(), 32u);
+
+    // The weights that the other run has just written are the ones read.
+    efface();
+    essaisjeu::pendantfsync = [] { ecrit(fichierparametres, "1 2 3 4 5 6\n"); };
+    chargeparametres();
+    EXPECT_EQ(lue(), CREATION_PARAMETRES + "Impossible de cr" CP_E_AIGU "er morvath_parametres.txt \n");
+    EXPECT_EQ(contenu(fichierparametres), "1 2 3 4 5 6\n");
+    EXPECT_EQ(ponderations(), (std::map<int, int>{{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}}));
+
+    // A save, or a new game asked for, replaces what is there.
+    efface();
+    essaisjeu::pendantfsync = [] { ecrit(fichiersauvegarde, "sauvee par une autre partie\n"); };
+    EXPECT_TRUE(sauvepartie());
+    EXPECT_EQ(contenu(fichiersauvegarde), ecrite());
+    essaisjeu::pendantfsync = [] { ecrit(fichiersauvegarde, "sauvee par une autre partie\n"); };
+    nouvellepartie("Nouvelle partie ");
+    EXPECT_EQ(lue(), SAUVEE + "Nouvelle partie morvath_sauvegarde.mrv dans le r" CP_E_AIGU
+                              "pertoire courant \n" + SAUVEE);
+    EXPECT_EQ(contenu(fichiersauvegarde), ecrite());
 }
 
 TEST_F(Repertoire, ChargepartieReadsAnExistingFile) {

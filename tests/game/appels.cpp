@@ -1,0 +1,49 @@
+// The program's calls resolve to these definitions before the C library's;
+// each falls through to the system call itself.
+
+#include "appels.h"
+
+#include <stdio.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace essaisjeu {
+
+std::function<void()> pendantfsync;
+int ecrituresvides = 0;
+bool sansrenommageexclusif = false;
+
+} // namespace essaisjeu
+
+extern "C" {
+
+int fsync(int fd) {
+    if (essaisjeu::pendantfsync) {
+        const std::function<void()> action = essaisjeu::pendantfsync;
+        essaisjeu::pendantfsync = nullptr;
+        action();
+    }
+    return static_cast<int>(::syscall(SYS_fsync, fd));
+}
+
+ssize_t write(int fd, const void* donnees, size_t taille) {
+    if (essaisjeu::ecrituresvides > 0 && taille > 0) {
+        --essaisjeu::ecrituresvides;
+        return 0;
+    }
+    return ::syscall(SYS_write, fd, donnees, taille);
+}
+
+int renameat2(int dossierancien, const char* ancien, int dossiernouveau, const char* nouveau,
+              unsigned int options) noexcept {
+    if (essaisjeu::sansrenommageexclusif && options != 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    return static_cast<int>(
+        ::syscall(SYS_renameat2, dossierancien, ancien, dossiernouveau, nouveau, options));
+}
+
+} // extern "C"

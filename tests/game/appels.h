@@ -1,0 +1,31 @@
+#pragma once
+// A few system calls of the file writer, taken over in the game's test
+// program so that a test can make them misbehave or do something in the
+// middle of a write. Left alone, each does what the system's own does.
+
+#include <functional>
+
+namespace essaisjeu {
+
+// Run once, in the next fsync, before the data reach the disk: another run's
+// doing while this one's write is slow, a signal arriving mid-write.
+extern std::function<void()> pendantfsync;
+// That many of the next writes write nothing and report no error.
+extern int ecrituresvides;
+// The rename that never replaces is missing, as on some file systems.
+extern bool sansrenommageexclusif;
+
+// Puts the three back as they were, whatever a test leaves behind.
+class AppelsNormaux {
+public:
+    AppelsNormaux() = default;
+    ~AppelsNormaux() {
+        pendantfsync = nullptr;
+        ecrituresvides = 0;
+        sansrenommageexclusif = false;
+    }
+    AppelsNormaux(const AppelsNormaux&) = delete;
+    AppelsNormaux& operator=(const AppelsNormaux&) = delete;
+};
+
+} // namespace essaisjeu
