@@ -299,28 +299,12 @@ void Feuilles::prepare(const Plateau& parent) {
     }
 }
 
-namespace {
-
-// Whether bilan takes a leaf's sums over from the parent's.
-inline bool reprisdeparent(const Feuilles& f, const Plateau& b, int nchangees) {
-    return f.pret && b.regulier && nchangees >= 0 && pieces().size() <= 64;
-}
-
-// The pieces whose sums a move may have changed: those it changed, and those
-// whose squares include one it touched.
-inline uint64_t affecteespar(const Feuilles& f, uint64_t touchees, const int8_t* changees, int nchangees) {
-    uint64_t affectees = 0;
-    for (int j = 0; j < nchangees; ++j) affectees |= uint64_t{1} << changees[j];
-    for (uint64_t r = touchees; r; r &= r - 1) affectees |= f.controleurs[__builtin_ctzll(r)];
-    return affectees;
-}
-
-} // namespace
-
 int Feuilles::bilan(const Plateau& b, bool couleur, uint64_t touchees, const int8_t* changees,
                     int nchangees) const {
-    if (!reprisdeparent(*this, b, nchangees)) return bilanplateau(b, couleur);
-    const uint64_t affectees = affecteespar(*this, touchees, changees, nchangees);
+    if (!pret || !b.regulier || nchangees < 0 || pieces().size() > 64) return bilanplateau(b, couleur);
+    uint64_t affectees = 0;
+    for (int j = 0; j < nchangees; ++j) affectees |= uint64_t{1} << changees[j];
+    for (uint64_t r = touchees; r; r &= r - 1) affectees |= controleurs[__builtin_ctzll(r)];
     const int moi = indicecouleur(couleur);
     Sommes a(b, moi), z(b, 1 - moi);
     sommesdepuisparent(b, couleur, a, *this, affectees, autourdesrois(b, 1 - moi));
@@ -338,9 +322,12 @@ int Feuilles::bilan(const Plateau& b, bool couleur, uint64_t touchees, const int
     return bilanregulier(b, couleur, a, z);
 }
 
+// The same steps as bilan, which is left as it is for the search's sake.
 bool Feuilles::sommesexactes(const Plateau& b, uint64_t touchees, const int8_t* changees, int nchangees) const {
-    if (!reprisdeparent(*this, b, nchangees)) return true;
-    const uint64_t affectees = affecteespar(*this, touchees, changees, nchangees);
+    if (!pret || !b.regulier || nchangees < 0 || pieces().size() > 64) return true;
+    uint64_t affectees = 0;
+    for (int j = 0; j < nchangees; ++j) affectees |= uint64_t{1} << changees[j];
+    for (uint64_t r = touchees; r; r &= r - 1) affectees |= controleurs[__builtin_ctzll(r)];
     for (int moi = 0; moi < 2; ++moi) {
         Sommes s(b, moi);
         sommesdepuisparent(b, moi == 1, s, *this, affectees, autourdesrois(b, 1 - moi));
