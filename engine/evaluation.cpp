@@ -1,5 +1,8 @@
 #include "engine/evaluation.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "position/entiers.h"
 #include "position/etat.h"
 #include "position/generation.h"
@@ -183,6 +186,16 @@ uint64_t autourdesrois(const Plateau& b, int camp) {
     return zone & ~b.tous;
 }
 
+// s, taken over from a parent's sums, against a count of every piece of b:
+// the sums and the line into the other king, and the reach on zone, the only
+// squares where it was made exact.
+bool memessommes(const Plateau& b, bool couleur, const Sommes& s, uint64_t zone) {
+    Sommes frais(b, indicecouleur(couleur));
+    sommespieces(b, couleur, frais);
+    return s.attaque == frais.attaque && s.defense == frais.defense && s.entrees == frais.entrees &&
+           s.ligneparroi == frais.ligneparroi && (s.reunion & zone) == (frais.reunion & zone);
+}
+
 void sommesrois(const Plateau& b, bool couleur, Sommes& s, const Sommes& autre) {
     const int moi = indicecouleur(couleur);
     const uint64_t rois = b.genre[moi][ROI];
@@ -296,7 +309,31 @@ int Feuilles::bilan(const Plateau& b, bool couleur, uint64_t touchees, const int
     Sommes a(b, moi), z(b, 1 - moi);
     sommesdepuisparent(b, couleur, a, *this, affectees, autourdesrois(b, 1 - moi));
     sommesdepuisparent(b, !couleur, z, *this, affectees, autourdesrois(b, moi));
+#ifdef MORVATH_VERIFIE
+    // The checking build compares the sums taken over from the parent with a
+    // count of every piece of the leaf.
+    if (!memessommes(b, couleur, a, autourdesrois(b, 1 - moi)) ||
+        !memessommes(b, !couleur, z, autourdesrois(b, moi))) {
+        std::fprintf(stderr, "Feuilles::bilan : les sommes reprises du parent ne sont pas celles de la feuille "
+                             "apres %d pieces changees\n", nchangees);
+        std::abort();
+    }
+#endif
     return bilanregulier(b, couleur, a, z);
+}
+
+// The same steps as bilan, which is left as it is for the search's sake.
+bool Feuilles::sommesexactes(const Plateau& b, uint64_t touchees, const int8_t* changees, int nchangees) const {
+    if (!pret || !b.regulier || nchangees < 0 || pieces().size() > 64) return true;
+    uint64_t affectees = 0;
+    for (int j = 0; j < nchangees; ++j) affectees |= uint64_t{1} << changees[j];
+    for (uint64_t r = touchees; r; r &= r - 1) affectees |= controleurs[__builtin_ctzll(r)];
+    for (int moi = 0; moi < 2; ++moi) {
+        Sommes s(b, moi);
+        sommesdepuisparent(b, moi == 1, s, *this, affectees, autourdesrois(b, 1 - moi));
+        if (!memessommes(b, moi == 1, s, autourdesrois(b, 1 - moi))) return false;
+    }
+    return true;
 }
 
 void gardepoids(bool garder) {

@@ -38,6 +38,10 @@ struct Feuilles {
     // pieces changees (nchangees of them; -1 when unknown) and the squares
     // touchees (where a piece left, arrived or was taken).
     int bilan(const Plateau& b, bool couleur, uint64_t touchees, const int8_t* changees, int nchangees) const;
+    // Whether the sums that bilan takes over from the parent for that leaf are
+    // those of a count of every piece of b. With MORVATH_VERIFIE defined (the
+    // sanitizer build) bilan aborts when they are not.
+    bool sommesexactes(const Plateau& b, uint64_t touchees, const int8_t* changees, int nchangees) const;
 };
 
 // While a search runs the weights stay as they are: gardepoids(true) lets the

@@ -1,5 +1,7 @@
 #include "engine/recherche.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -53,6 +55,15 @@ uint64_t empreinte(const Liste& liste) {
 int repetitionsavecempreinte(uint64_t actuelle, bool poussee) {
     const std::vector<Etape>& h = historique();
     const std::vector<Piece>& liste = pieces();
+#ifdef MORVATH_VERIFIE
+    // The checking build makes sure that the fingerprints still run beside
+    // the history, one for each entry.
+    if (empreintes.size() != h.size()) {
+        std::fprintf(stderr, "repetitions : %zu empreintes pour un historique de %zu positions\n", empreintes.size(),
+                     h.size());
+        std::abort();
+    }
+#endif
     const std::size_t n = h.size() + (poussee ? 0 : 1);
     if (n < 2) return 1;
     int compte = 1;
@@ -179,6 +190,14 @@ struct EmpreintesNoeud {
                 apres += empreintepiece(i, liste[i]) - empreintepiece(i, sauve.piecesavant[i]);
         suivant.construit();
     }
+#ifdef MORVATH_VERIFIE
+    // The checking build compares the fingerprint carried over from the node
+    // with one computed from the whole list.
+    if (apres != empreinte(liste)) {
+        std::fprintf(stderr, "suitcoup : l'empreinte reprise du noeud n'est pas celle des pieces apres le coup\n");
+        std::abort();
+    }
+#endif
     return apres;
 }
 

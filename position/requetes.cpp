@@ -1,5 +1,7 @@
 #include "position/requetes.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "position/coup.h"
@@ -40,8 +42,18 @@ void construit() {
 
 // Index of the occupant of any square, on the board or not.
 inline int occupant(int colonne, int rangee) {
-    if (tableau.portees > 0 && surechiquier(colonne, rangee))
+    if (tableau.portees > 0 && surechiquier(colonne, rangee)) {
+#ifdef MORVATH_VERIFIE
+        // The checking build compares every entry read with a scan of the
+        // list.
+        if (tableau.occupant[numero(colonne, rangee)] != cherchepremier(colonne, rangee)) {
+            std::fprintf(stderr, "IndexCases : la case (%d,%d) indique %d, la liste des pieces %d\n", colonne, rangee,
+                         tableau.occupant[numero(colonne, rangee)], cherchepremier(colonne, rangee));
+            std::abort();
+        }
+#endif
         return tableau.occupant[numero(colonne, rangee)];
+    }
     return cherchepremier(colonne, rangee);
 }
 
@@ -52,6 +64,14 @@ IndexCases::IndexCases() {
 }
 
 IndexCases::~IndexCases() { --tableau.portees; }
+
+bool indexdecritpieces() {
+    if (tableau.portees == 0) return true;
+    for (int rangee = 1; rangee <= 8; ++rangee)
+        for (int colonne = 1; colonne <= 8; ++colonne)
+            if (tableau.occupant[numero(colonne, rangee)] != cherchepremier(colonne, rangee)) return false;
+    return true;
+}
 
 void reindexecase(const Case& c) {
     if (tableau.portees > 0 && c.estvalide())

@@ -46,3 +46,7 @@ public:
 };
 // Recomputes the index entry of one square after a piece's prise changed.
 void reindexecase(const Case& c);
+// Whether every entry of the index, while one is alive, names the piece that
+// a scan of pieces() finds on its square. With MORVATH_VERIFIE defined (the
+// sanitizer build) every read of an entry aborts when that entry does not.
+bool indexdecritpieces();

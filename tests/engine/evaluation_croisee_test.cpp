@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/evaluation.h"
+#include "position/plateau.h"
 #include "hasard.h"
 #include "outils.h"
 
@@ -97,6 +98,48 @@ TEST_F(EvaluationCroisee, RandomWeights) {
             }
         }
         ASSERT_TRUE(concorde()) << "placement " << i;
+    }
+}
+
+// A leaf scored from its parent's sums recounts only what the move changed
+// or touched; told less than that, its sums are no longer a full count.
+TEST_F(EvaluationCroisee, ALeafFromItsParentNeedsEverythingTheMoveTouched) {
+    // After E2 E4 D7 D5, the move E4 E5: the pawn leaves the black pawn it
+    // attacked, which no longer attacks it.
+    depart();
+    pieceen(Case(5, 2))->position = Case(5, 4);
+    pieceen(Case(4, 7))->position = Case(4, 5);
+    partie().tour = 3;
+    ::Plateau parent;
+    parent.construit();
+    Feuilles f;
+    f.prepare(parent);
+    const Changements faits = joueplateau(parent, Coup(Case(5, 4), Case(5, 5)));
+    ASSERT_EQ(faits.n, 1);
+    Piece avant = pieces()[faits.indices[0]];
+    avant.position = Case(5, 4);
+    ::Plateau feuille;
+    feuille.suit(parent, faits.indices, faits.n, &avant);
+    const uint64_t arrivee = bitcase(numerocase(5, 5));
+    const uint64_t touchees = bitcase(numerocase(5, 4)) | arrivee;
+    EXPECT_TRUE(f.sommesexactes(feuille, touchees, faits.indices, faits.n));
+    for (bool c : {true, false})
+        EXPECT_EQ(f.bilan(feuille, c, touchees, faits.indices, faits.n), bilanplateau(feuille, c)) << c;
+    // Unknown changes send the leaf to a full count.
+    EXPECT_TRUE(f.sommesexactes(feuille, 0, faits.indices, -1));
+
+    struct Oubli {
+        const char* quoi;
+        uint64_t touchees;
+        int n;
+    };
+    const Oubli oublis[] = {{"everything", 0, 0}, {"the square left", arrivee, faits.n}, {"the pawn", touchees, 0}};
+    for (const Oubli& o : oublis) {
+        EXPECT_FALSE(f.sommesexactes(feuille, o.touchees, faits.indices, o.n)) << o.quoi;
+#ifdef MORVATH_VERIFIE
+        // The checking build stops at the leaf itself.
+        EXPECT_DEATH(f.bilan(feuille, true, o.touchees, faits.indices, o.n), "reprises du parent") << o.quoi;
+#endif
     }
 }
 

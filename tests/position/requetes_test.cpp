@@ -96,6 +96,30 @@ TEST_F(Position, PieceenSansTestDEchiquier) {
     EXPECT_TRUE(pieceen(Case(9, 9)) == pieces().end());
 }
 
+TEST_F(Position, IndexEnRetardSeVoit) {
+    // The index follows the list only where it is told: a king hidden and
+    // shown again without reindexecase leaves its square behind.
+    depart();
+    pose(TOUR, false, 4, 4);
+    pose(FOU, true, 4, 4); // two on one square: the first in list order
+    IndexCases index;
+    EXPECT_TRUE(indexdecritpieces());
+    Piece& roi = pieces()[15];
+    roi.prise = true;
+    EXPECT_FALSE(indexdecritpieces());
+#ifdef MORVATH_VERIFIE
+    // The checking build stops at the first read of that square.
+    EXPECT_DEATH(caselibre(5, 1), "IndexCases");
+#endif
+    reindexecase(roi.position);
+    EXPECT_TRUE(indexdecritpieces());
+    EXPECT_TRUE(caselibre(5, 1));
+    roi.prise = false;
+    EXPECT_FALSE(indexdecritpieces());
+    reindexecase(roi.position);
+    EXPECT_TRUE(indexdecritpieces());
+}
+
 TEST(Memespieces, Comparaisons) {
     Piece a1;
     a1.type = TOUR;
