@@ -35,29 +35,48 @@ int32_t bonusroque(bool couleur, const Poids& w) {
     return aroque(couleur) ? fois32(w.bonus5, w.bonus4) : 0;
 }
 
-// Pieces grouped by material value, to sum the values standing on a set of
-// squares with a few bit counts.
+// Pieces grouped by material value (valeurtype, piece.h), to sum the values
+// standing on a set of squares with a few bit counts: the squares of the
+// pieces worth a pawn, a knight, a rook and a queen.
 struct Valeurs {
-    uint64_t v10, v30, v50, v90, toutes;
-    uint32_t somme(uint64_t cases) const {
+    uint64_t pion, cavalier, tour, reine, toutes;
+    constexpr uint32_t somme(uint64_t cases) const {
         cases &= toutes;
         if (!cases) return 0;
-        return 10u * comptebits(cases & v10) + 30u * comptebits(cases & v30) +
-               50u * comptebits(cases & v50) + 90u * comptebits(cases & v90);
+        constexpr uint32_t vpion = valeurtype(PION), vcavalier = valeurtype(CAVALIER), vtour = valeurtype(TOUR),
+                           vreine = valeurtype(REINE);
+        return vpion * comptebits(cases & pion) + vcavalier * comptebits(cases & cavalier) +
+               vtour * comptebits(cases & tour) + vreine * comptebits(cases & reine);
     }
 };
 
 // The enemies a side's pieces attack count with their king; the own pieces
 // they defend count without it.
-Valeurs ennemisde(const Plateau& b, int camp) {
+constexpr Valeurs ennemisde(const Plateau& b, int camp) {
     const uint64_t* e = b.genre[1 - camp];
     return {e[PION] | e[ROI], e[CAVALIER] | e[FOU], e[TOUR], e[REINE],
             e[PION] | e[ROI] | e[CAVALIER] | e[FOU] | e[TOUR] | e[REINE]};
 }
-Valeurs amisde(const Plateau& b, int camp) {
+constexpr Valeurs amisde(const Plateau& b, int camp) {
     const uint64_t* g = b.genre[camp];
     return {g[PION], g[CAVALIER] | g[FOU], g[TOUR], g[REINE], g[PION] | g[CAVALIER] | g[FOU] | g[TOUR] | g[REINE]};
 }
+
+// The groups count each kind at its material value, as the term-by-term
+// evaluation (evaluelitterale) does: one piece of each kind code in turn, as
+// an enemy and as an own piece (a side's own kings count nothing; codes
+// outside 0..5 share the last set and are worth nothing).
+constexpr bool groupesjustes() {
+    for (int t = 0; t < 7; ++t) {
+        Plateau b{};
+        b.genre[0][t] = 1;
+        const uint32_t valeur = static_cast<uint32_t>(valeurtype(t));
+        if (ennemisde(b, 1).somme(1) != valeur) return false;
+        if (amisde(b, 0).somme(1) != (t == ROI ? 0u : valeur)) return false;
+    }
+    return true;
+}
+static_assert(groupesjustes(), "the evaluation's groups do not match the material values of piece.h");
 
 inline bool estligne(int32_t type) { return type == FOU || type == TOUR || type == REINE; }
 
