@@ -51,16 +51,17 @@ struct Valeurs {
 };
 
 // The enemies a side's pieces attack count with their king; the own pieces
-// they defend count without it.
-constexpr Valeurs ennemisde(const Plateau& b, int camp) {
-    const uint64_t* e = b.genre[1 - camp];
+// they defend count without it. e and g: one side's sets by kind, as in
+// Plateau::genre.
+constexpr Valeurs ennemis(const uint64_t* e) {
     return {e[PION] | e[ROI], e[CAVALIER] | e[FOU], e[TOUR], e[REINE],
             e[PION] | e[ROI] | e[CAVALIER] | e[FOU] | e[TOUR] | e[REINE]};
 }
-constexpr Valeurs amisde(const Plateau& b, int camp) {
-    const uint64_t* g = b.genre[camp];
+constexpr Valeurs amis(const uint64_t* g) {
     return {g[PION], g[CAVALIER] | g[FOU], g[TOUR], g[REINE], g[PION] | g[CAVALIER] | g[FOU] | g[TOUR] | g[REINE]};
 }
+Valeurs ennemisde(const Plateau& b, int camp) { return ennemis(b.genre[1 - camp]); }
+Valeurs amisde(const Plateau& b, int camp) { return amis(b.genre[camp]); }
 
 // The groups count each kind at its material value, as the term-by-term
 // evaluation (evaluelitterale) does: one piece of each kind code in turn, as
@@ -68,11 +69,11 @@ constexpr Valeurs amisde(const Plateau& b, int camp) {
 // outside 0..5 share the last set and are worth nothing).
 constexpr bool groupesjustes() {
     for (int t = 0; t < 7; ++t) {
-        Plateau b{};
-        b.genre[0][t] = 1;
+        uint64_t genre[7] = {};
+        genre[t] = 1;
         const uint32_t valeur = static_cast<uint32_t>(valeurtype(t));
-        if (ennemisde(b, 1).somme(1) != valeur) return false;
-        if (amisde(b, 0).somme(1) != (t == ROI ? 0u : valeur)) return false;
+        if (ennemis(genre).somme(1) != valeur) return false;
+        if (amis(genre).somme(1) != (t == ROI ? 0u : valeur)) return false;
     }
     return true;
 }
