@@ -28,14 +28,12 @@
 //   evaluelitterale, menaces, protegees     evalue, bilanplateau, Valeurs (engine/evaluation.cpp)  EvaluationCroisee
 //   evaluelitterale at the search's leaves  Feuilles::bilan (engine/evaluation.cpp)                RechercheReference
 //   valeurtype (piece.h)                    Valeurs and its grouping by value                      EvaluationCroisee
-// Instantane: tests/position/plateau_test.cpp; EvaluationCroisee:
-// tests/engine/evaluation_croisee_test.cpp; RechercheReference:
-// tests/engine/recherche_reference_test.cpp. The tables both sides need are
-// held once on the list side: the knight's jumps (sautscavalier) and the line
-// directions (premieredroite, produit ... in generation.h) and the values
-// (valeurtype); the build checks what is still written twice: lignesmontantes
-// against the directions (tablesplateau.cpp) and the evaluation's grouping
-// against the values (evaluation.cpp).
+// Instantane: tests/position/plateau_test.cpp; EvaluationCroisee: tests/engine/evaluation_croisee_test.cpp;
+// RechercheReference: tests/engine/recherche_reference_test.cpp.
+// The tables both sides need are held once, on the list side: the knight's jumps (sautscavalier), the line
+// directions (premieredroite, premierediagonale, quartdetour and produit in generation.h) and the material values
+// (valeurtype). The build checks what the fast side still writes apart: lignesmontantes against the line
+// directions (tablesplateau.cpp), the evaluation's grouping by value against valeurtype (evaluation.cpp).
 
 // --- The snapshot (plateau.cpp) ---
 // A snapshot of pieces() as bitboards, for the search's hot path. Everything
