@@ -38,29 +38,49 @@ int32_t bonusroque(bool couleur, const Poids& w) {
     return aroque(couleur) ? fois32(w.bonus5, w.bonus4) : 0;
 }
 
-// Pieces grouped by material value, to sum the values standing on a set of
-// squares with a few bit counts.
+// Pieces grouped by material value (valeurtype, piece.h), to sum the values
+// standing on a set of squares with a few bit counts: the squares of the
+// pieces worth a pawn, a knight, a rook and a queen.
 struct Valeurs {
-    uint64_t v10, v30, v50, v90, toutes;
-    uint32_t somme(uint64_t cases) const {
+    uint64_t pion, cavalier, tour, reine, toutes;
+    constexpr uint32_t somme(uint64_t cases) const {
         cases &= toutes;
         if (!cases) return 0;
-        return 10u * comptebits(cases & v10) + 30u * comptebits(cases & v30) +
-               50u * comptebits(cases & v50) + 90u * comptebits(cases & v90);
+        constexpr uint32_t vpion = valeurtype(PION), vcavalier = valeurtype(CAVALIER), vtour = valeurtype(TOUR),
+                           vreine = valeurtype(REINE);
+        return vpion * comptebits(cases & pion) + vcavalier * comptebits(cases & cavalier) +
+               vtour * comptebits(cases & tour) + vreine * comptebits(cases & reine);
     }
 };
 
 // The enemies a side's pieces attack count with their king; the own pieces
-// they defend count without it.
-Valeurs ennemisde(const Plateau& b, int camp) {
-    const uint64_t* e = b.genre[1 - camp];
+// they defend count without it. e and g: one side's sets by kind, as in
+// Plateau::genre.
+constexpr Valeurs ennemis(const uint64_t* e) {
     return {e[PION] | e[ROI], e[CAVALIER] | e[FOU], e[TOUR], e[REINE],
             e[PION] | e[ROI] | e[CAVALIER] | e[FOU] | e[TOUR] | e[REINE]};
 }
-Valeurs amisde(const Plateau& b, int camp) {
-    const uint64_t* g = b.genre[camp];
+constexpr Valeurs amis(const uint64_t* g) {
     return {g[PION], g[CAVALIER] | g[FOU], g[TOUR], g[REINE], g[PION] | g[CAVALIER] | g[FOU] | g[TOUR] | g[REINE]};
 }
+Valeurs ennemisde(const Plateau& b, int camp) { return ennemis(b.genre[1 - camp]); }
+Valeurs amisde(const Plateau& b, int camp) { return amis(b.genre[camp]); }
+
+// The groups count each kind at its material value, as the term-by-term
+// evaluation (evaluelitterale) does: one piece of each kind code in turn, as
+// an enemy and as an own piece (a side's own kings count nothing; codes
+// outside 0..5 share the last set and are worth nothing).
+constexpr bool groupesjustes() {
+    for (int t = 0; t < 7; ++t) {
+        uint64_t genre[7] = {};
+        genre[t] = 1;
+        const uint32_t valeur = static_cast<uint32_t>(valeurtype(t));
+        if (ennemis(genre).somme(1) != valeur) return false;
+        if (amis(genre).somme(1) != (t == ROI ? 0u : valeur)) return false;
+    }
+    return true;
+}
+static_assert(groupesjustes(), "the evaluation's groups do not match the material values of piece.h");
 
 inline bool estligne(int32_t type) { return type == FOU || type == TOUR || type == REINE; }
 

@@ -11,6 +11,7 @@ int bilan(bool couleur);
 
 // The same score computed term by term from the generators' lists: slower,
 // kept as the reference that the fast form is checked against.
+// Twin: evalue, bilanplateau, Feuilles::bilan; tied by evaluation_croisee_test.cpp and recherche_reference_test.cpp.
 int evaluelitterale(bool couleur);
 
 // bilan on the position that b describes (pieces() as it stands).

@@ -4,8 +4,6 @@
 #include "position/regles.h"
 #include "position/requetes.h"
 
-Paire produit(Paire a, Paire b) { return {a.x * b.x - a.y * b.y, a.x * b.y - a.y * b.x}; }
-
 void ajouteprise(ListeCases& liste, bool couleur, bool atteintes, int colonne, int rangee) {
     bool occupee = false;
     Piece occupant;
@@ -53,10 +51,8 @@ ListeCases coupspion(const Piece& p, bool atteintes) {
 }
 
 ListeCases coupscavalier(const Piece& p, bool atteintes) {
-    static const int sauts[8][2] = {{-2, 1}, {-1, -2}, {2, -1}, {1, 2},
-                                    {-1, 2}, {-2, -1}, {1, -2}, {2, 1}};
     ListeCases liste;
-    for (const auto& s : sauts) {
+    for (const auto& s : sautscavalier) {
         const int c = p.position.colonne + s[0];
         const int r = p.position.rangee + s[1];
         ajouteprise(liste, p.couleur, atteintes, c, r);
@@ -67,9 +63,9 @@ ListeCases coupscavalier(const Piece& p, bool atteintes) {
 
 ListeCases coupslignes(const Piece& p, bool droites, bool atteintes) {
     ListeCases liste;
-    Paire d = droites ? Paire{0, 1} : Paire{1, 1};
+    Paire d = droites ? premieredroite() : premierediagonale();
     for (int direction = 0; direction < 4; ++direction) {
-        d = produit(d, Paire{0, 1});
+        d = produit(d, quartdetour);
         for (int i = 1; i <= 7; ++i) {
             const int c = p.position.colonne + i * d.x;
             const int r = p.position.rangee + i * d.y;

@@ -6,7 +6,8 @@
 enum TypePiece : int32_t { PION = 0, CAVALIER = 1, FOU = 2, TOUR = 3, REINE = 4, ROI = 5 };
 
 // Material value by kind code; any other code is worth 0.
-inline int valeurtype(int32_t type) {
+// Twin: Valeurs (engine/evaluation.cpp), grouping checked by static_assert; tied by evaluation_croisee_test.cpp.
+constexpr int valeurtype(int32_t type) {
     switch (type) {
     case PION: return 10;
     case CAVALIER: return 30;

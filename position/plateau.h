@@ -5,6 +5,36 @@
 #include "position/listes.h"
 #include "position/piece.h"
 
+// --- The twins ---
+// Every fast form answers what a list-based rule answers; whoever changes one
+// changes the other. Each rule names its twin where it is declared.
+//   list-based rule                         fast twin                                              tying test
+//   examinecase, caselibre, pieceen         Plateau occupant, tous, camp (plateau.cpp)             Instantane
+//   trouvepiece(ROI, ...)                   Plateau::roi (plateau.cpp)                             Instantane
+//   coupspiece(p, true)                     controlepiece (controleplateau.cpp)                    Instantane
+//   destinations                            destinationsplateau (reglesplateau.cpp)                Instantane
+//   coupscavalier                           tablesplateau.cavalier, knight case of the above       Instantane
+//   coupslignes, coupstour/fou/reine        ligneplateau, attaquesdroites/diagonales (below)       Instantane
+//   coupspion, coupsroi                     pawn and king cases of the above, tablesplateau        Instantane
+//   casesatteintes                          atteintesplateau (controleplateau.cpp)                 Instantane
+//   enechec                                 enechecplateau (reglesplateau.cpp)                     Instantane
+//   roque, ajouteroque                      roquesansportee, roquescomplets (plateauinterne.h),    Instantane
+//                                           roquesimbriques (controleplateau.cpp)
+//   priseenpassant                          priseenpassantplateau (reglesplateau.cpp)              Instantane
+//   enpassantpossible                       enpassantplateau (plateauinterne.h)                    Instantane
+//   joue, jouesansmessage                   joueplateau (reglesplateau.cpp), Plateau::suit         Instantane
+//   coupvalide                              joueplateau + enechecplateau in the search             RechercheReference
+//   repetitions                             repetitionsavecempreinte (engine/recherche.cpp)        RechercheReference
+//   evaluelitterale, menaces, protegees     evalue, bilanplateau, Valeurs (engine/evaluation.cpp)  EvaluationCroisee
+//   evaluelitterale at the search's leaves  Feuilles::bilan (engine/evaluation.cpp)                RechercheReference
+//   valeurtype (piece.h)                    Valeurs and its grouping by value                      EvaluationCroisee
+// Instantane: tests/position/plateau_test.cpp; EvaluationCroisee: tests/engine/evaluation_croisee_test.cpp;
+// RechercheReference: tests/engine/recherche_reference_test.cpp.
+// The tables both sides need are held once, on the list side: the knight's jumps (sautscavalier), the line
+// directions (premieredroite, premierediagonale, quartdetour and produit in generation.h) and the material values
+// (valeurtype). The build checks what the fast side still writes apart: lignesmontantes against the line
+// directions (tablesplateau.cpp), the evaluation's grouping by value against valeurtype (evaluation.cpp).
+
 // --- The snapshot (plateau.cpp) ---
 // A snapshot of pieces() as bitboards, for the search's hot path. Everything
 // built on it answers exactly what the list-based rules answer, but only for
@@ -44,11 +74,11 @@ struct Plateau {
 // --- Squares, sets and the fixed tables (tablesplateau.cpp) ---
 inline int numerocase(int colonne, int rangee) { return (rangee - 1) * 8 + (colonne - 1); }
 inline uint64_t bitcase(int sq) { return uint64_t{1} << sq; }
-inline int comptebits(uint64_t m) { return __builtin_popcountll(m); }
+constexpr int comptebits(uint64_t m) { return __builtin_popcountll(m); }
 
 // Squares reached from each square: knight jumps, king steps, the two
 // diagonals in front of a pawn of each colour, and the eight lines (rook
-// lines 0..3, bishop lines 4..7) to the edge.
+// lines 0..3, bishop lines 4..7, in the generators' order) to the edge.
 struct TablesPlateau {
     uint64_t cavalier[64];
     uint64_t roi[64];
@@ -58,14 +88,16 @@ struct TablesPlateau {
 };
 extern const TablesPlateau tablesplateau;
 
+// The lines that run toward higher square numbers (2, 3, 4 and 7); the build
+// checks this against the line directions (tablesplateau.cpp).
+inline constexpr unsigned lignesmontantes = (1u << 2) | (1u << 3) | (1u << 4) | (1u << 7);
+
 // A line from sq up to and including its first occupied square.
 inline uint64_t ligneplateau(int d, int sq, uint64_t occupation) {
-    // Lines 2, 3, 4 and 7 run toward higher square numbers.
-    constexpr unsigned montants = (1u << 2) | (1u << 3) | (1u << 4) | (1u << 7);
     const uint64_t r = tablesplateau.rayon[d][sq];
     const uint64_t bloque = r & occupation;
     if (!bloque) return r;
-    const int premier = (montants >> d) & 1u ? __builtin_ctzll(bloque) : 63 - __builtin_clzll(bloque);
+    const int premier = (lignesmontantes >> d) & 1u ? __builtin_ctzll(bloque) : 63 - __builtin_clzll(bloque);
     return r & ~tablesplateau.rayon[d][premier];
 }
 inline uint64_t attaquesdroites(int sq, uint64_t occ) {

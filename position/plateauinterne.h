@@ -6,10 +6,8 @@
 #include <cstdint>
 
 #include "position/etat.h"
+#include "position/generation.h"
 #include "position/plateau.h"
-
-// The knight's jumps, in the generator's order.
-inline constexpr int sautscavalier[8][2] = {{-2, 1}, {-1, -2}, {2, -1}, {1, 2}, {-1, 2}, {-2, -1}, {1, -2}, {2, 1}};
 
 inline int casede(const Case& c) { return numerocase(c.colonne, c.rangee); }
 inline Case casenumero(int sq) { return Case(sq % 8 + 1, sq / 8 + 1); }

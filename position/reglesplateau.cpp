@@ -68,8 +68,7 @@ ListeCases destinationsplateau(const Plateau& b, const Piece& p) {
     const uint64_t possibles = ~b.camp[indicecouleur(p.couleur)];
     // A set of destinations on one line, nearest first.
     auto ajouteligne = [&liste](int d, uint64_t m) {
-        constexpr unsigned montants = (1u << 2) | (1u << 3) | (1u << 4) | (1u << 7);
-        if ((montants >> d) & 1u) {
+        if ((lignesmontantes >> d) & 1u) {
             for (; m; m &= m - 1) liste.push_back(casenumero(__builtin_ctzll(m)));
         } else {
             for (; m; m &= ~bitcase(63 - __builtin_clzll(m))) liste.push_back(casenumero(63 - __builtin_clzll(m)));

@@ -9,6 +9,7 @@
 // Answer of pieceen / trouvepiece: an element of pieces(), or pieces().end().
 using RefPiece = std::vector<Piece>::iterator;
 
+// Twin of the next three: Plateau occupant, tous, camp (plateau.cpp); tied by Instantane (plateau_test.cpp).
 // True when the square is on the board and empty; otherwise false, with
 // occupee telling whether an uncaptured piece (copied into occupant) is there.
 bool examinecase(bool& occupee, Piece& occupant, int colonne, int rangee);
@@ -17,6 +18,7 @@ bool caselibre(int colonne, int rangee);
 // The first uncaptured piece on the square, or pieces().end().
 RefPiece pieceen(const Case& c);
 // The first uncaptured piece of that type and colour, or pieces().end().
+// Twin for the kings: Plateau::roi (plateau.cpp); tied by Instantane (tests/position/plateau_test.cpp).
 RefPiece trouvepiece(int type, bool couleur);
 
 // a and b hold equal pieces at every index of a. A b shorter than a is never

@@ -1,18 +1,49 @@
 // The snapshot's fixed tables: the squares that each kind of step reaches
 // from each square, built once at start-up.
+#include "position/generation.h"
 #include "position/plateau.h"
 #include "position/plateauinterne.h"
 
 namespace {
 
-// Rook lines 0..3 and bishop lines 4..7, in the generators' order.
-constexpr int pas[8][2] = {{-1, 0}, {0, -1}, {1, 0}, {0, 1}, {-1, 1}, {-1, -1}, {1, -1}, {1, 1}};
+// The line directions: rook lines 0..3, then bishop lines 4..7, each group
+// turned as the list-based generator turns it (coupslignes), so that the
+// lines come in the generators' order.
+struct Directions {
+    int pas[8][2];
+};
+constexpr Directions directions() {
+    Directions r{};
+    for (int groupe = 0; groupe < 2; ++groupe) {
+        Paire d = groupe == 0 ? premieredroite() : premierediagonale();
+        for (int i = 0; i < 4; ++i) {
+            d = produit(d, quartdetour);
+            r.pas[4 * groupe + i][0] = d.x;
+            r.pas[4 * groupe + i][1] = d.y;
+        }
+    }
+    return r;
+}
+constexpr Directions lignes = directions();
+
+// ligneplateau and the listing of a line's destinations read a line's first
+// occupied square from its lowest or highest bit: lignesmontantes must name
+// exactly the lines whose steps raise the square number.
+constexpr bool montantesjustes() {
+    for (int d = 0; d < 8; ++d) {
+        const bool monte = 8 * lignes.pas[d][1] + lignes.pas[d][0] > 0;
+        if (monte != (((lignesmontantes >> d) & 1u) != 0)) return false;
+    }
+    return true;
+}
+static_assert(montantesjustes(), "lignesmontantes does not match the line directions");
 
 } // namespace
 
 const TablesPlateau tablesplateau;
 
 TablesPlateau::TablesPlateau() {
+    const auto& pas = lignes.pas;
     for (int r = 1; r <= 8; ++r) {
         for (int c = 1; c <= 8; ++c) {
             const int sq = numerocase(c, r);
