@@ -4,7 +4,7 @@
 #include <climits>
 #include <cstdlib>
 
-#include "game/defauts.h"
+#include "game/profondeur.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 
 #include "commun.h"
 #include "game/affichage.h"
-#include "game/defauts.h"
 #include "game/fichiers.h"
 #include "game/jeu.h"
+#include "game/profondeur.h"
 #include "position/entiers.h"
 #include "position/etat.h"
 

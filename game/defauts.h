@@ -1,10 +1,6 @@
 #pragma once
 #include <vector>
 
-// The deepest search the program makes: the depth options, the commands + and
-// -, a depth read from a saved game and the benchmark all stop there.
-inline constexpr int profondeurmax = 8;
-
 // Think-time thresholds in seconds, indexed by the base depth: a machine move
 // faster than entry b raises the depth, one slower than entry b + 1 lowers it.
 extern std::vector<int> seuilstemps;

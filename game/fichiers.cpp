@@ -7,6 +7,7 @@
 #include "game/affichage.h"
 #include "game/defauts.h"
 #include "game/disque.h"
+#include "game/profondeur.h"
 #include "position/accents.h"
 #include "position/console.h"
 #include "position/entiers.h"

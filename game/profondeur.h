@@ -6,8 +6,12 @@
 inline constexpr int profondeurdepart = 3;
 extern int profondeurbase;
 
+// The deepest search the program makes: the depth options, the commands + and
+// -, a depth read from a saved game and the benchmark all stop there.
+inline constexpr int profondeurmax = 8;
+
 // A depth brought within bounds: 1 for 0 or less, otherwise at most
-// profondeurbase + 2 and at most profondeurmax (game/defauts.h).
+// profondeurbase + 2 and at most profondeurmax.
 int borneprofondeur(int p);
 // d + delta, kept in the int range: a depth loaded from a file can be
 // anything, and it is moved before it is bounded.
