@@ -6,7 +6,8 @@
 
 #include "game/affichage.h"
 #include "game/defauts.h"
-#include "game/disque.h"
+#include "game/ecriturefichier.h"
+#include "game/lecturefichier.h"
 #include "game/profondeur.h"
 #include "position/accents.h"
 #include "position/console.h"

@@ -1,7 +1,7 @@
 #pragma once
-// How the program's two files are read and replaced on disk, so that other
-// runs in the same directory, a kill at any moment or an entry planted by
-// another user can neither mix, empty nor redirect them.
+// What stands at a name on disk, and the reading of a regular file: the two
+// files are read through this alone, so that whatever entry is put at their
+// names (a pipe, a device, a link to either) is never opened by mistake.
 
 #include <istream>
 #include <streambuf>
@@ -10,23 +10,6 @@
 // An entry of that name exists: lstat finds it (a dangling link is an
 // entry), or its status cannot be read for a reason other than its absence.
 bool entreeexiste(const std::string& chemin);
-
-// How the new file takes its name: in place of whatever entry is there, or,
-// for a file found missing, only while the name is still free.
-enum class Ecriture { remplace, creation };
-
-// Replaces the file at the path by one holding exactly the text, or leaves
-// it byte for byte as it was and answers false. The text goes to a new file
-// of its own in the same directory, created exclusively (never through an
-// entry already there), with the permission bits of the file it replaces
-// (the group too, where this user may set it, and the owner when run as
-// root); it is flushed to disk and renamed over the path, and the directory
-// is flushed in turn. A file that exists and may not be written by this user
-// is not replaced. A creation fails, and leaves it be, when an entry has
-// appeared at the path. A signal that would end the program during the
-// write removes the new file before it takes its usual course.
-bool remplacefichier(const std::string& chemin, const std::string& texte,
-                     Ecriture ecriture = Ecriture::remplace);
 
 // A regular file (or a link to one) opened for reading. Anything else, a
 // directory, a named pipe or a device, counts as not opened: nothing can be

@@ -1,0 +1,41 @@
+#pragma once
+// The cleanup on signals during a write. While a write has a new file of its
+// own that is not yet renamed over its target, a signal that would end the
+// program removes that file first and then takes its usual course (a core
+// dump included), so that a kill at any moment leaves nothing behind; a
+// signal that was ignored when the write began stays ignored.
+
+#include <string>
+
+#include <signal.h>
+
+// The cleanup is in place for the life of the object: one write.
+class GardeSignaux {
+public:
+    GardeSignaux();
+    ~GardeSignaux();
+    GardeSignaux(const GardeSignaux&) = delete;
+    GardeSignaux& operator=(const GardeSignaux&) = delete;
+};
+
+// Holds the ending signals back for the life of the object: around the few
+// calls that create, rename or remove the new file, so that the file and the
+// name the cleanup keeps of it change together.
+class SignauxRetenus {
+public:
+    SignauxRetenus();
+    ~SignauxRetenus();
+    SignauxRetenus(const SignauxRetenus&) = delete;
+    SignauxRetenus& operator=(const SignauxRetenus&) = delete;
+
+private:
+    sigset_t ancien_;
+};
+
+// The new file that the cleanup removes: named as soon as it exists, and
+// forgotten once it is renamed or removed; both are called with the signals
+// held back. A path longer than longueurmaxnouveau cannot be kept: the answer
+// is then false, and such a file must not be made.
+constexpr std::size_t longueurmaxnouveau = 511;
+bool retiensnouveau(const std::string& chemin);
+void oublienouveau();

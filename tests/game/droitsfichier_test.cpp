@@ -1,0 +1,159 @@
+// The rights a new file takes over: modes, owners and groups, with other
+// users.
+
+#include <sys/stat.h>
+
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "appels.h"
+#include "disque.h"
+
+namespace {
+
+using namespace essaisjeu;
+
+// Only permission bits carry over, from the file at the name or from the
+// file a link leads to when it is the saving user's own; otherwise the new
+// file has 0666 less the umask (077 here). A file the user may not write
+// stays as it is.
+TEST_F(Droits, WhatANewFileTakesFromTheEntryItReplaces) {
+    enum Forme { fichier, lien };
+    const struct {
+        Forme forme;
+        mode_t mode;
+        uid_t proprietaire;
+        bool reussit;
+        mode_t nouveau;
+    } cas[] = {
+        {fichier, 04777, MOI, true, 0777}, {fichier, 02770, MOI, true, 0770},
+        {fichier, 01666, MOI, true, 0666}, {fichier, 0600, MOI, true, 0600},
+        {fichier, 0660, MOI, true, 0660},  {fichier, 04777, AUTRE, true, 0777},
+        {fichier, 02770, AUTRE, false, 0}, {fichier, 01666, AUTRE, true, 0666},
+        {fichier, 0600, AUTRE, false, 0},  {fichier, 0660, AUTRE, false, 0},
+        {lien, 04777, MOI, true, 0777},    {lien, 02770, MOI, true, 0770},
+        {lien, 01666, MOI, true, 0666},    {lien, 0600, MOI, true, 0600},
+        {lien, 0660, MOI, true, 0660},     {lien, 04777, AUTRE, true, 0600},
+        {lien, 02770, AUTRE, false, 0},    {lien, 01666, AUTRE, true, 0600},
+        {lien, 0666, AUTRE, true, 0600},   {lien, 0600, AUTRE, false, 0},
+        {lien, 0660, AUTRE, false, 0},
+    };
+    for (const auto& c : cas) {
+        std::ostringstream description;
+        description << (c.forme == lien ? "link to " : "file ")
+                    << (c.proprietaire == MOI ? "own " : "other's ") << std::oct << c.mode;
+        const std::string quoi = description.str();
+        const std::string vise = c.forme == lien ? "dehors" : "partie";
+        fichierde(vise, "ancienne\n", c.proprietaire, c.proprietaire, c.mode);
+        if (c.forme == lien) {
+            fs::create_symlink("dehors", "partie");
+            ASSERT_EQ(::lchown("partie", c.proprietaire, c.proprietaire), 0);
+        }
+        const Statut avant = statutde(vise);
+        EXPECT_EQ(sauvecommemoi(), c.reussit) << quoi;
+        if (c.reussit) {
+            EXPECT_FALSE(fs::is_symlink("partie")) << quoi;
+            EXPECT_EQ(contenu("partie"), "nouvelle\n") << quoi;
+            const Statut apres = statutde("partie");
+            EXPECT_EQ(apres.mode, c.nouveau) << quoi << ": " << std::oct << apres.mode;
+            EXPECT_EQ(apres.proprietaire, MOI) << quoi;
+            // The user's own group: the other user's is not one of theirs.
+            EXPECT_EQ(apres.groupe, MOI) << quoi;
+        } else {
+            EXPECT_EQ(contenu("partie"), "ancienne\n") << quoi;
+        }
+        if (c.forme == lien) {
+            EXPECT_EQ(contenu("dehors"), "ancienne\n") << quoi;
+        }
+        if (!c.reussit || c.forme == lien) {
+            const Statut reste = statutde(vise);
+            EXPECT_EQ(reste.mode, avant.mode) << quoi;
+            EXPECT_EQ(reste.proprietaire, avant.proprietaire) << quoi;
+        }
+        std::set<std::string> attendues{"partie"};
+        if (c.forme == lien) attendues.insert("dehors");
+        EXPECT_EQ(entrees(), attendues) << quoi;
+        fs::remove("partie");
+        fs::remove("dehors");
+    }
+}
+
+// Root keeps the owner and the group of a file it replaces, never a setuid,
+// setgid or sticky bit; a link gives it nothing of a file root does not own.
+TEST_F(Droits, RootKeepsOwnerAndGroupButNoSpecialBit) {
+    const Masque masque(077);
+    enum Forme { fichier, lien };
+    const struct {
+        Forme forme;
+        mode_t mode;
+        uid_t proprietaire;
+        gid_t groupe;
+        Statut nouveau;
+    } cas[] = {
+        {fichier, 04777, MOI, MOI, {0777, MOI, MOI}},
+        {fichier, 06755, MOI, EQUIPE, {0755, MOI, EQUIPE}},
+        {fichier, 02770, AUTRE, EQUIPE, {0770, AUTRE, EQUIPE}},
+        {fichier, 01644, 0, 0, {0644, 0, 0}},
+        {fichier, 0444, MOI, MOI, {0444, MOI, MOI}},
+        {lien, 04755, 0, 0, {0755, 0, 0}},
+        {lien, 04777, MOI, MOI, {0600, 0, 0}},
+        {lien, 0644, MOI, EQUIPE, {0600, 0, 0}},
+    };
+    for (const auto& c : cas) {
+        std::ostringstream quoi;
+        quoi << (c.forme == lien ? "link to " : "file ") << std::oct << c.mode << " " << std::dec
+             << c.proprietaire << ":" << c.groupe;
+        fichierde(c.forme == lien ? "dehors" : "partie", "ancienne\n", c.proprietaire, c.groupe,
+                  c.mode);
+        if (c.forme == lien) fs::create_symlink("dehors", "partie");
+        ASSERT_TRUE(remplacefichier(CIBLE, "nouvelle\n")) << quoi.str();
+        const Statut apres = statutde("partie");
+        EXPECT_EQ(contenu("partie"), "nouvelle\n") << quoi.str();
+        EXPECT_EQ(apres.mode, c.nouveau.mode) << quoi.str() << ": " << std::oct << apres.mode;
+        EXPECT_EQ(apres.proprietaire, c.nouveau.proprietaire) << quoi.str();
+        EXPECT_EQ(apres.groupe, c.nouveau.groupe) << quoi.str();
+        fs::remove("partie");
+        fs::remove("dehors");
+    }
+}
+
+// A user's setuid game that root saves (helping out, say) stays the user's,
+// without the bit, and the user can go on saving it.
+TEST_F(Droits, RootsSaveOfAUsersSetuidGameLeavesItTheUsers) {
+    const Masque masque(022);
+    fichierde("partie", "ancienne\n", MOI, MOI, 04777);
+    ASSERT_TRUE(remplacefichier(CIBLE, "de root\n"));
+    const Statut apres = statutde("partie");
+    EXPECT_EQ(apres.mode, 0777u) << std::oct << apres.mode;
+    EXPECT_EQ(apres.proprietaire, MOI);
+    EXPECT_EQ(apres.groupe, MOI);
+    EXPECT_TRUE(sauvecommemoi());
+    EXPECT_EQ(contenu("partie"), "nouvelle\n");
+    EXPECT_EQ(statutde("partie").mode, 0777u);
+}
+
+// Alice's game, open to her group, in the group's directory: Bob, of the
+// same group, saves it; it stays the group's with its mode, and Alice reads
+// and saves it as before.
+TEST_F(Droits, AGroupSharedGameStaysSharedAfterAnotherMembersSave) {
+    ASSERT_EQ(::chown(".", AUTRE, EQUIPE), 0);
+    ASSERT_EQ(::chmod(".", 0770), 0);
+    fichierde("partie", "d'alice\n", AUTRE, EQUIPE, 0660);
+    EXPECT_TRUE(comme(MOI, MOI, {MOI, EQUIPE}, [] { return remplacefichier(CIBLE, "de bob\n"); }));
+    Statut apres = statutde("partie");
+    EXPECT_EQ(apres.mode, 0660u) << std::oct << apres.mode;
+    EXPECT_EQ(apres.proprietaire, MOI);
+    EXPECT_EQ(apres.groupe, EQUIPE);
+    EXPECT_TRUE(comme(AUTRE, AUTRE, {AUTRE, EQUIPE}, [] {
+        return Disque::lu(CIBLE) == "de bob\n" && remplacefichier(CIBLE, "d'alice encore\n");
+    }));
+    EXPECT_EQ(contenu("partie"), "d'alice encore\n");
+    apres = statutde("partie");
+    EXPECT_EQ(apres.mode, 0660u) << std::oct << apres.mode;
+    EXPECT_EQ(apres.proprietaire, AUTRE);
+    EXPECT_EQ(apres.groupe, EQUIPE);
+    EXPECT_EQ(entrees(), std::set<std::string>{"partie"});
+}
+
+} // namespace
