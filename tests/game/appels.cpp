@@ -3,21 +3,42 @@
 
 #include "appels.h"
 
+#include <fcntl.h>
 #include <stdio.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdarg>
+#include <cstring>
 
 namespace essaisjeu {
 
 std::function<void()> pendantfsync;
 int ecrituresvides = 0;
 bool sansrenommageexclusif = false;
+std::vector<std::pair<std::string, int>>* ouvertures = nullptr;
+bool sansproc = false;
 
 } // namespace essaisjeu
 
 extern "C" {
+
+int open(const char* chemin, int options, ...) {
+    mode_t mode = 0;
+    if ((options & O_CREAT) || (options & O_TMPFILE) == O_TMPFILE) {
+        va_list suite;
+        va_start(suite, options);
+        mode = va_arg(suite, mode_t);
+        va_end(suite);
+    }
+    if (essaisjeu::ouvertures) essaisjeu::ouvertures->emplace_back(chemin, options);
+    if (essaisjeu::sansproc && std::strncmp(chemin, "/proc/", 6) == 0) {
+        errno = ENOENT;
+        return -1;
+    }
+    return static_cast<int>(::syscall(SYS_openat, AT_FDCWD, chemin, options, mode));
+}
 
 int fsync(int fd) {
     if (essaisjeu::pendantfsync) {

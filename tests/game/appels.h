@@ -4,6 +4,9 @@
 // middle of a write. Left alone, each does what the system's own does.
 
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace essaisjeu {
 
@@ -14,8 +17,12 @@ extern std::function<void()> pendantfsync;
 extern int ecrituresvides;
 // The rename that never replaces is missing, as on some file systems.
 extern bool sansrenommageexclusif;
+// Every open made while it is set, with its flags.
+extern std::vector<std::pair<std::string, int>>* ouvertures;
+// /proc is not mounted: nothing under it can be opened.
+extern bool sansproc;
 
-// Puts the three back as they were, whatever a test leaves behind.
+// Puts them all back as they were, whatever a test leaves behind.
 class AppelsNormaux {
 public:
     AppelsNormaux() = default;
@@ -23,6 +30,8 @@ public:
         pendantfsync = nullptr;
         ecrituresvides = 0;
         sansrenommageexclusif = false;
+        ouvertures = nullptr;
+        sansproc = false;
     }
     AppelsNormaux(const AppelsNormaux&) = delete;
     AppelsNormaux& operator=(const AppelsNormaux&) = delete;
