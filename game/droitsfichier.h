@@ -1,20 +1,27 @@
 #pragma once
 // The rights a new file takes over from the entry it replaces: permission
 // bits, group and owner, and whether this user may replace that entry at all.
+// A copy is never more open than the file it replaces: it never gives a group
+// the bits that another group had, and never gives anyone more than the file
+// a link leads to did.
 
 #include <sys/types.h>
 
 #include <string>
 
 struct Heritage {
-    // Permission bits set on the new file; without them it is created with
-    // 0666 less the umask.
+    static constexpr uid_t aucunproprietaire = static_cast<uid_t>(-1);
+    static constexpr gid_t aucungroupe = static_cast<gid_t>(-1);
+
+    // Permission bits set on the new file, for a group that is groupesource;
+    // without them it is created with 0666 less the umask.
     bool garde = false;
     mode_t mode = 0;
-    // Owner and group to give it where this user may; -1 leaves either as
-    // the creation made it.
-    uid_t proprietaire = static_cast<uid_t>(-1);
-    gid_t groupe = static_cast<gid_t>(-1);
+    gid_t groupesource = aucungroupe;
+    // Owner and group to give it where this user may; either left at none
+    // stays as the creation made it.
+    uid_t proprietaire = aucunproprietaire;
+    gid_t groupe = aucungroupe;
 
     // The mode to create the new file with: this user's alone while it waits
     // for its rights, so that no one else can open it in between, or 0666

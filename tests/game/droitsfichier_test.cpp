@@ -156,4 +156,82 @@ TEST_F(Droits, AGroupSharedGameStaysSharedAfterAnotherMembersSave) {
     EXPECT_EQ(entrees(), std::set<std::string>{"partie"});
 }
 
+// Group bits go to no group but the one they were for: where the new file
+// cannot be put in it, it stays in the saving user's group with no more than
+// others have. Through a link to the user's own file, that file's group is
+// kept like that of a file at the name; through a link to someone else's, the
+// new file is no more open than the umask allows nor than what it leads to.
+TEST_F(Droits, GroupBitsNeverPassToAnotherGroup) {
+    enum Forme { fichier, lien };
+    const struct {
+        Forme forme;
+        mode_t mode;
+        uid_t proprietaire;
+        gid_t groupe;
+        bool membre; // the saving user belongs to EQUIPE
+        mode_t masque;
+        mode_t nouveau;
+        gid_t groupenouveau;
+    } cas[] = {
+        {fichier, 0660, MOI, EQUIPE, false, 077, 0600, MOI},
+        {fichier, 0664, MOI, EQUIPE, false, 022, 0644, MOI},
+        {fichier, 0660, MOI, EQUIPE, true, 077, 0660, EQUIPE},
+        {fichier, 0666, AUTRE, AUTRE, false, 077, 0666, MOI},
+        {lien, 0660, MOI, EQUIPE, true, 077, 0660, EQUIPE},
+        {lien, 0660, MOI, EQUIPE, false, 0, 0600, MOI},
+        {lien, 0666, AUTRE, EQUIPE, true, 002, 0644, MOI},
+        {lien, 0662, AUTRE, EQUIPE, false, 0, 0622, MOI},
+    };
+    for (const auto& c : cas) {
+        std::ostringstream description;
+        description << (c.forme == lien ? "link to " : "file ") << std::oct << c.mode << " " << std::dec
+                    << c.proprietaire << ":" << c.groupe << (c.membre ? ", member" : "") << ", umask "
+                    << std::oct << c.masque;
+        const std::string quoi = description.str();
+        const std::string vise = c.forme == lien ? "dehors" : "partie";
+        fichierde(vise, "ancienne\n", c.proprietaire, c.groupe, c.mode);
+        if (c.forme == lien) fs::create_symlink("dehors", "partie");
+        std::vector<gid_t> groupes = {MOI};
+        if (c.membre) groupes.push_back(EQUIPE);
+        const mode_t masque = c.masque;
+        EXPECT_TRUE(comme(MOI, MOI, groupes, [masque] {
+            ::umask(masque);
+            return remplacefichier(CIBLE, "nouvelle\n");
+        })) << quoi;
+        EXPECT_EQ(contenu("partie"), "nouvelle\n") << quoi;
+        const Statut apres = statutde("partie");
+        EXPECT_EQ(apres.mode, c.nouveau) << quoi << ": " << std::oct << apres.mode;
+        EXPECT_EQ(apres.proprietaire, MOI) << quoi;
+        EXPECT_EQ(apres.groupe, c.groupenouveau) << quoi;
+        fs::remove("partie");
+        fs::remove("dehors");
+    }
+}
+
+// Someone plants, in a directory of their own, a link to another user's
+// private game in that user's private directory, and root saves there: the
+// copy is as private as the game, and the planter can read neither.
+TEST_F(Droits, RootsCopyThroughAPlantedLinkIsNoMoreOpenThanItsSource) {
+    const Masque masque(022);
+    fs::create_directory("prive");
+    ASSERT_EQ(::chown("prive", MOI, MOI), 0);
+    ASSERT_EQ(::chmod("prive", 0700), 0);
+    fichierde("prive/partie", "secrete\n", MOI, MOI, 0600);
+    fs::create_directory("chezautre");
+    ASSERT_EQ(::chown("chezautre", AUTRE, AUTRE), 0);
+    ASSERT_EQ(::chmod("chezautre", 0755), 0);
+    fs::create_symlink("../prive/partie", "chezautre/partie");
+    ASSERT_EQ(::lchown("chezautre/partie", AUTRE, AUTRE), 0);
+
+    EXPECT_EQ(lu("chezautre/partie"), "secrete\n");
+    ASSERT_TRUE(remplacefichier("chezautre/partie", "secrete encore\n"));
+    const Statut apres = statutde("chezautre/partie");
+    EXPECT_EQ(apres.mode, 0600u) << std::oct << apres.mode;
+    EXPECT_EQ(apres.proprietaire, 0u);
+    EXPECT_EQ(apres.groupe, 0u);
+    EXPECT_EQ(contenu("prive/partie"), "secrete\n");
+    EXPECT_FALSE(comme(AUTRE, AUTRE, {AUTRE}, [] { return LectureFichier("chezautre/partie").ouverte(); }));
+    EXPECT_FALSE(comme(AUTRE, AUTRE, {AUTRE}, [] { return LectureFichier("prive/partie").ouverte(); }));
+}
+
 } // namespace
