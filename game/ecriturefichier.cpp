@@ -8,8 +8,9 @@
 //   4. the rename over the name, which a creation makes only while the name
 //      is still free;
 //   5. the flush of the directory, which puts the rename on disk.
-// Any failure removes the new file and answers false; the entry at the name
-// is then as it was.
+// A failure up to the rename removes the new file and answers false; the
+// entry at the name is then as it was. A failed flush answers false too: the
+// save is not known to be on disk, though the name now holds it.
 
 #include "game/ecriturefichier.h"
 
@@ -89,7 +90,9 @@ void supprimetemporaire(Temporaire& t) {
 // Puts the new file at the target's name. A creation never takes the place
 // of an entry that has appeared there since the name was found free; where
 // the file system cannot rename on that condition, a second name that only
-// a free name takes does the same, and the first goes.
+// a free name takes does the same, and the first goes. Should the first one
+// stay, the write fails, and the first name goes on being removed: a second
+// name of the game must not be left behind unknown.
 bool renommetemporaire(const std::string& cible, Ecriture ecriture, Temporaire& t) {
     SignauxRetenus retenus;
     if (ecriture == Ecriture::remplace) {
@@ -97,7 +100,7 @@ bool renommetemporaire(const std::string& cible, Ecriture ecriture, Temporaire& 
     } else if (::renameat2(AT_FDCWD, t.nom.c_str(), AT_FDCWD, cible.c_str(), RENAME_NOREPLACE) != 0) {
         if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
         if (::link(t.nom.c_str(), cible.c_str()) != 0) return false;
-        ::unlink(t.nom.c_str());
+        if (::unlink(t.nom.c_str()) != 0) return false;
     }
     t.existe = false;
     oublienouveau();
@@ -119,15 +122,18 @@ bool ecrittout(int fd, const std::string& texte) {
 }
 
 // The directory of the target (the program only writes in the current one)
-// records the rename on disk. Best effort: the new name is in place already,
-// and a directory that cannot be opened for reading can still be written.
-void synchronisedossier(const std::string& cible) {
+// puts the rename on disk. One that this user may not open for reading (mode
+// 0300, say) is flushed with its whole file system, through the new file's
+// own descriptor. A file system that cannot flush a directory by itself
+// (EINVAL) keeps nothing back to flush.
+bool synchronisedossier(const std::string& cible, int fd) {
     const std::string::size_type barre = cible.rfind('/');
     const std::string dossier = barre == std::string::npos ? "." : cible.substr(0, barre + 1);
-    const int fd = ::open(dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+    const int fdossier = ::open(dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fdossier < 0) return ::syncfs(fd) == 0;
+    const bool fait = ::fsync(fdossier) == 0 || errno == EINVAL;
+    ::close(fdossier);
+    return fait;
 }
 
 } // namespace
@@ -139,13 +145,14 @@ bool remplacefichier(const std::string& cible, const std::string& texte, Ecritur
     Temporaire t;
     const int fd = creetemporaire(cible, h.creation(), t);
     if (fd < 0) return false;
-    bool reussi = appliqueheritage(fd, h) && ecrittout(fd, texte) && ::fsync(fd) == 0;
-    reussi = ::close(fd) == 0 && reussi;
-    if (reussi) reussi = renommetemporaire(cible, ecriture, t);
-    if (!reussi) {
+    if (!appliqueheritage(fd, h) || !ecrittout(fd, texte) || ::fsync(fd) != 0 ||
+        !renommetemporaire(cible, ecriture, t)) {
+        ::close(fd);
         supprimetemporaire(t);
         return false;
     }
-    synchronisedossier(cible);
-    return true;
+    // The new file has its name: a failure from here on cannot bring the
+    // previous one back, but the save is not on disk and is not reported done.
+    const bool surdisque = synchronisedossier(cible, fd);
+    return ::close(fd) == 0 && surdisque;
 }

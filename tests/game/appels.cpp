@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -19,6 +20,10 @@ int ecrituresvides = 0;
 bool sansrenommageexclusif = false;
 std::vector<std::pair<std::string, int>>* ouvertures = nullptr;
 bool sansproc = false;
+int erreurfsyncdossier = 0;
+int erreursyncfs = 0;
+int appelssyncfs = 0;
+int suppressionsratees = 0;
 
 } // namespace essaisjeu
 
@@ -46,7 +51,30 @@ int fsync(int fd) {
         essaisjeu::pendantfsync = nullptr;
         action();
     }
+    struct stat etat {};
+    if (essaisjeu::erreurfsyncdossier != 0 && ::fstat(fd, &etat) == 0 && S_ISDIR(etat.st_mode)) {
+        errno = essaisjeu::erreurfsyncdossier;
+        return -1;
+    }
     return static_cast<int>(::syscall(SYS_fsync, fd));
+}
+
+int syncfs(int fd) noexcept {
+    ++essaisjeu::appelssyncfs;
+    if (essaisjeu::erreursyncfs != 0) {
+        errno = essaisjeu::erreursyncfs;
+        return -1;
+    }
+    return static_cast<int>(::syscall(SYS_syncfs, fd));
+}
+
+int unlink(const char* chemin) noexcept {
+    if (essaisjeu::suppressionsratees > 0 && std::strstr(chemin, ".tmp.") != nullptr) {
+        --essaisjeu::suppressionsratees;
+        errno = EIO;
+        return -1;
+    }
+    return static_cast<int>(::syscall(SYS_unlinkat, AT_FDCWD, chemin, 0));
 }
 
 ssize_t write(int fd, const void* donnees, size_t taille) {

@@ -1,5 +1,5 @@
 #pragma once
-// A few system calls of the file writer, taken over in the game's test
+// A few system calls of the file reader and writer, taken over in the game's test
 // program so that a test can make them misbehave or do something in the
 // middle of a write. Left alone, each does what the system's own does.
 
@@ -21,6 +21,14 @@ extern bool sansrenommageexclusif;
 extern std::vector<std::pair<std::string, int>>* ouvertures;
 // /proc is not mounted: nothing under it can be opened.
 extern bool sansproc;
+// The error that fsync of a directory answers, and that syncfs answers; 0
+// for none. syncfs counts its calls.
+extern int erreurfsyncdossier;
+extern int erreursyncfs;
+extern int appelssyncfs;
+// That many of the next removals of a new file (a name with ".tmp." in it)
+// fail with EIO.
+extern int suppressionsratees;
 
 // Puts them all back as they were, whatever a test leaves behind.
 class AppelsNormaux {
@@ -32,6 +40,10 @@ public:
         sansrenommageexclusif = false;
         ouvertures = nullptr;
         sansproc = false;
+        erreurfsyncdossier = 0;
+        erreursyncfs = 0;
+        appelssyncfs = 0;
+        suppressionsratees = 0;
     }
     AppelsNormaux(const AppelsNormaux&) = delete;
     AppelsNormaux& operator=(const AppelsNormaux&) = delete;

@@ -3,6 +3,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include <set>
 #include <string>
 #include <vector>
@@ -155,6 +157,62 @@ TEST_F(Disque, ACreationNeverTakesThePlaceOfAnEntryThatAppeared) {
         EXPECT_EQ(entrees(), std::set<std::string>{"partie"});
         fs::remove("partie");
     }
+}
+
+// A save is done once its rename is on disk: a directory flush that fails
+// fails the save, though the name already holds the new file; a file system
+// that cannot flush a directory by itself has done all it can. Replacements
+// and creations alike.
+TEST_F(Disque, ASaveIsDoneOnlyOnceItsRenameIsFlushed) {
+    const struct {
+        int erreur;
+        bool reussit;
+    } cas[] = {{0, true}, {EIO, false}, {ENOSPC, false}, {EINVAL, true}};
+    for (const auto& c : cas) {
+        for (Ecriture ecriture : {Ecriture::remplace, Ecriture::creation}) {
+            const bool creation = ecriture == Ecriture::creation;
+            if (!creation) ecrit("partie", "ancienne\n");
+            const AppelsNormaux normaux;
+            essaisjeu::erreurfsyncdossier = c.erreur;
+            EXPECT_EQ(remplacefichier(CIBLE, "nouvelle\n", ecriture), c.reussit) << c.erreur << " " << creation;
+            EXPECT_EQ(contenu("partie"), "nouvelle\n") << c.erreur << " " << creation;
+            EXPECT_EQ(entrees(), std::set<std::string>{"partie"}) << c.erreur << " " << creation;
+            // A directory that can be opened is flushed by itself.
+            EXPECT_EQ(essaisjeu::appelssyncfs, 0);
+            fs::remove("partie");
+        }
+    }
+}
+
+// Where the name of the new file cannot be taken off after it has been given
+// the target's, the game would be left under a second name: the write fails,
+// and that name is removed once it can be.
+TEST_F(Disque, ACreationLeavesNoSecondNameBehind) {
+    const AppelsNormaux normaux;
+    essaisjeu::sansrenommageexclusif = true;
+    essaisjeu::suppressionsratees = 1;
+    EXPECT_FALSE(remplacefichier(CIBLE, "nouvelle\n", Ecriture::creation));
+    EXPECT_EQ(contenu("partie"), "nouvelle\n");
+    EXPECT_EQ(entrees(), std::set<std::string>{"partie"});
+}
+
+// A directory its user may write and search but not read (mode 0300) cannot
+// be opened to be flushed: the whole file system is, through the new file.
+TEST_F(Droits, ADirectoryThatCannotBeReadIsFlushedWithItsFileSystem) {
+    ASSERT_EQ(::chown(".", MOI, MOI), 0);
+    ASSERT_EQ(::chmod(".", 0300), 0);
+    for (int erreur : {0, EIO}) {
+        EXPECT_TRUE(comme(MOI, MOI, {MOI}, [erreur] {
+            const AppelsNormaux normaux;
+            essaisjeu::erreursyncfs = erreur;
+            const bool reussi = remplacefichier(CIBLE, "nouvelle\n");
+            return reussi == (erreur == 0) && essaisjeu::appelssyncfs == 1;
+        })) << erreur;
+        EXPECT_EQ(contenu("partie"), "nouvelle\n");
+        EXPECT_EQ(entrees(), std::set<std::string>{"partie"});
+        fs::remove("partie");
+    }
+    ::chmod(".", 0700);
 }
 
 } // namespace
