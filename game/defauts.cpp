@@ -1,8 +1,21 @@
 #include "game/defauts.h"
 
+#include <iterator>
+
+#include "game/profondeur.h"
 #include "position/etat.h"
 
 std::vector<int> seuilstemps;
+
+namespace {
+
+// One threshold for each base depth, 0 to the deepest: the lower one of a
+// base depth is its own entry, the upper one the next (past the deepest, the
+// last entry serves).
+constexpr int seuilsdefaut[] = {0, 1, 2, 4, 40, 900, 1800, 3600, 3600};
+static_assert(std::size(seuilsdefaut) == profondeurmax + 1, "one think-time threshold per base depth");
+
+} // namespace
 
 void valeursdefaut() {
     std::map<int, int>& poids = ponderations();
@@ -20,6 +33,5 @@ void valeursdefaut() {
 }
 
 void remplitseuils() {
-    seuilstemps.clear();
-    for (int secondes : {0, 1, 2, 4, 40, 900, 1800, 3600, 3600}) seuilstemps.push_back(secondes);
+    seuilstemps.assign(std::begin(seuilsdefaut), std::end(seuilsdefaut));
 }
