@@ -46,11 +46,14 @@ std::uint64_t hasardsysteme() {
 }
 
 // The target's path, ".tmp." and ten letters or digits drawn at random.
+constexpr char suffixe[] = ".tmp.";
+constexpr std::size_t signestires = 10;
+
 std::string nomtemporaire(const std::string& cible) {
     static const char signes[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::string nom = cible + ".tmp.";
+    std::string nom = cible + suffixe;
     std::uint64_t hasard = hasardsysteme();
-    for (int i = 0; i < 10; ++i) {
+    for (std::size_t i = 0; i < signestires; ++i) {
         nom += signes[hasard % 62];
         hasard /= 62;
     }
@@ -65,9 +68,9 @@ struct Temporaire {
 
 // Creates the new file, never through an existing entry; -1 when it cannot.
 int creetemporaire(const std::string& cible, mode_t mode, Temporaire& t) {
+    if (cible.size() + sizeof suffixe - 1 + signestires > longueurmaxnouveau) return -1;
     for (int essai = 0; essai < 100; ++essai) {
         t.nom = nomtemporaire(cible);
-        if (t.nom.size() > longueurmaxnouveau) return -1;
         SignauxRetenus retenus;
         const int fd = ::open(t.nom.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0) {

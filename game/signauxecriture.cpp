@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -112,12 +113,11 @@ SignauxRetenus::SignauxRetenus() {
 
 SignauxRetenus::~SignauxRetenus() { ::sigprocmask(SIG_SETMASK, &ancien_, nullptr); }
 
-bool retiensnouveau(const std::string& chemin) {
-    if (chemin.size() > longueurmaxnouveau) return false;
-    std::memcpy(nouveau, chemin.data(), chemin.size());
-    nouveau[chemin.size()] = '\0';
-    nouveauexiste = 1;
-    return true;
+void retiensnouveau(const std::string& chemin) {
+    const std::size_t longueur = std::min(chemin.size(), longueurmaxnouveau);
+    std::memcpy(nouveau, chemin.data(), longueur);
+    nouveau[longueur] = '\0';
+    nouveauexiste = longueur == chemin.size();
 }
 
 void oublienouveau() { nouveauexiste = 0; }

@@ -34,8 +34,8 @@ private:
 
 // The new file that the cleanup removes: named as soon as it exists, and
 // forgotten once it is renamed or removed; both are called with the signals
-// held back. A path longer than longueurmaxnouveau cannot be kept: the answer
-// is then false, and such a file must not be made.
+// held back. The cleanup keeps paths of up to longueurmaxnouveau bytes: no
+// longer one may be made.
 constexpr std::size_t longueurmaxnouveau = 511;
-bool retiensnouveau(const std::string& chemin);
+void retiensnouveau(const std::string& chemin);
 void oublienouveau();
