@@ -14,8 +14,9 @@ bool fichierexiste(std::string nom);
 
 // Saved game: the piece count, six values per piece, then seven values of
 // game state, one decimal integer per line.
-// Writes pieces() and partie(); answers false (and says so) when the file
-// could not be written, in which case the previous file is left whole.
+// Writes pieces() and partie(); answers false (and says so) when the save is
+// not known to be on disk: the previous file is then left whole, unless only
+// the last flush failed.
 bool sauvepartie();
 // Announces a new game with the message, sets up the start position, saves.
 void nouvellepartie(const std::string& message);
