@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/aleatoire.h"
+#include "engine/empreintes.h"
 #include "engine/evaluation.h"
 #include "position/accents.h"
 #include "position/console.h"
@@ -24,30 +25,9 @@ namespace {
 constexpr int MAT = 1000000;
 constexpr int NUL = 10;
 
-// A fingerprint of each history entry's piece list, kept beside the history
-// while a search runs: two lists that differ in a fingerprint cannot be equal,
-// so the repetition count compares piece by piece only where they agree.
+// A fingerprint of each history entry's piece list (engine/empreintes.h),
+// kept beside the history while a search runs.
 std::vector<uint64_t> empreintes;
-
-// Covers exactly the fields that piece equality compares, and the index; a
-// collision only costs a full comparison.
-inline uint64_t empreintepiece(std::size_t i, const Piece& p) {
-    const uint64_t a = (static_cast<uint64_t>(static_cast<uint32_t>(p.type)) << 32) |
-                       (static_cast<uint64_t>(p.couleur) << 1) | static_cast<uint64_t>(p.prise);
-    const uint64_t b = (static_cast<uint64_t>(static_cast<uint32_t>(p.position.colonne)) << 32) |
-                       static_cast<uint32_t>(p.position.rangee);
-    uint64_t h = (a + 0x9e3779b97f4a7c15ULL) * 0xbf58476d1ce4e5b9ULL ^ (b + 0x632be59bd9b4e019ULL) * 0x94d049bb133111ebULL ^
-                 (i + 1) * 0xd6e8feb86659fd93ULL;
-    h ^= h >> 29;
-    return h * 0x2545f4914f6cdd1dULL;
-}
-
-template <class Liste>
-uint64_t empreinte(const Liste& liste) {
-    uint64_t h = 0;
-    for (std::size_t i = 0; i < liste.size(); ++i) h += empreintepiece(i, liste[i]);
-    return h;
-}
 
 // repetitions() once the current position has been pushed on the history,
 // with its fingerprint already known; poussee false counts as if it had been
@@ -135,7 +115,7 @@ public:
         sauve_.histoire.emplace_back(std::piecewise_construct,
                                      std::forward_as_tuple(sauve_.liste.data(), sauve_.liste.size()),
                                      std::forward_as_tuple(sauve_.jeu));
-        empreintes.push_back(empreinte);
+        pousseempreinte(empreintes, empreinte, sauve_.histoire);
         inscrit_ = true;
     }
 
@@ -204,8 +184,9 @@ struct EmpreintesNoeud {
 } // namespace
 
 int Noeud::cherche() {
-    // The fingerprints of the history as it stands, kept beside it while the
-    // search runs; the weights stay as they are meanwhile.
+    // The fingerprints of the history as it stands, each computed from its
+    // own entry, kept beside it while the search runs; the weights stay as
+    // they are meanwhile.
     empreintes.clear();
     for (const Etape& e : historique()) empreintes.push_back(empreinte(e.first));
     gardepoids(true);
