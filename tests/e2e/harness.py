@@ -7,10 +7,12 @@ CASEFILE is a Python file that defines CASES, a list of Case. Each case runs
 the binary in a fresh temporary directory (optionally pre-filled with files),
 feeds it a scripted standard input, and checks the exact bytes of standard
 output, the exact set and bytes of the files left in the directory, an exit
-status of 0, an empty standard error and a time bound.
+status of 0, an empty standard error, a time bound, and whatever else the
+case's own check looks at.
 
 A case that needs faketime or setpriv fails when the tool is missing; a case
-that runs as another user is skipped when the harness is not root.
+that runs as another user, or is set up with files of other users, is
+skipped when the harness is not root.
 
 Exit status: 0 when every case that ran passed, 1 on a failure, 77 (CTest's
 skip code here) when every case was skipped.
@@ -72,9 +74,17 @@ class Case:
     # writable by it unless `writable` is False.
     unprivileged: bool = False
     writable: bool = True
+    # Set up as root (files that other users own): skipped otherwise.
+    root: bool = False
     # Called with the directory path after the files are written and before
     # the run (chmod and the like).
     prepare: Optional[Callable[[str], None]] = None
+    # Called with the directory path after the run, before anything in it is
+    # changed back: answers the failures it finds (what the file checks above
+    # cannot see: owners, the state of other processes...).
+    check: Optional[Callable[[str], List[str]]] = None
+    # Variables added to the run's environment (a preloaded library).
+    environment: Dict[str, str] = field(default_factory=dict)
     # A limit on the size of every file the program writes (bytes).
     file_size_limit: Optional[int] = None
     timeout: float = 60.0
@@ -155,6 +165,8 @@ def faketime_missing() -> Optional[str]:
 def skip_reason(case: Case) -> Optional[str]:
     if case.unprivileged and os.geteuid() != 0:
         return "needs root to run as an unprivileged user"
+    if case.root and os.geteuid() != 0:
+        return "needs root to set up files of other users"
     return None
 
 
@@ -228,7 +240,8 @@ def run_case(binary: str, case: Case, record: bool) -> List[str]:
         try:
             result = subprocess.run(build_command(binary_for(binary, case), case), cwd=directory,
                                     input=as_bytes(case.stdin), capture_output=True,
-                                    timeout=case.timeout, env=environment(),
+                                    timeout=case.timeout,
+                                    env=dict(environment(), **case.environment),
                                     preexec_fn=limit)
         except subprocess.TimeoutExpired as e:
             return [f"no end within {case.timeout} s; output so far:\n"
@@ -249,6 +262,8 @@ def run_case(binary: str, case: Case, record: bool) -> List[str]:
                 continue  # reported with the files below
             if found != mode:
                 failures.append(f"mode of {name} is {found:o}, expected {mode:o}")
+        if case.check:
+            failures += case.check(directory)
 
         # Undo the modes a case set, so that every entry can be read and
         # removed.
@@ -293,31 +308,19 @@ def load_cases(path: str) -> List[Case]:
     return module.CASES
 
 
-def main() -> int:
-    parser = argparse.ArgumentParser(description=__doc__,
-                                     formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("binary")
-    parser.add_argument("casefile")
-    parser.add_argument("-k", dest="only", help="run only the cases whose name contains this")
-    parser.add_argument("--record", action="store_true",
-                        help="rewrite the golden outputs of the selected cases from the binary")
-    options = parser.parse_args()
-
-    binary = os.path.abspath(options.binary)
-    cases = load_cases(options.casefile)
-    if options.only:
-        cases = [c for c in cases if options.only in c.name]
+def run_cases(binary: str, cases: List[Case], record: bool = False) -> int:
+    """Runs the cases and prints how each went; answers the exit status."""
     ran = failed = 0
     for case in cases:
         reason = skip_reason(case)
         if reason:
             print(f"SKIP {case.name}: {reason}")
             continue
-        if options.record and not isinstance(case.stdout, Golden):
+        if record and not isinstance(case.stdout, Golden):
             continue
         ran += 1
         missing = missing_tool(case)
-        failures = [missing] if missing else run_case(binary, case, options.record)
+        failures = [missing] if missing else run_case(binary, case, record)
         if failures:
             failed += 1
             print(f"FAIL {case.name}")
@@ -329,6 +332,22 @@ def main() -> int:
     if failed:
         return 1
     return 0 if ran else SKIP
+
+
+def main() -> int:
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("binary")
+    parser.add_argument("casefile")
+    parser.add_argument("-k", dest="only", help="run only the cases whose name contains this")
+    parser.add_argument("--record", action="store_true",
+                        help="rewrite the golden outputs of the selected cases from the binary")
+    options = parser.parse_args()
+
+    cases = load_cases(options.casefile)
+    if options.only:
+        cases = [c for c in cases if options.only in c.name]
+    return run_cases(os.path.abspath(options.binary), cases, options.record)
 
 
 if __name__ == "__main__":

@@ -1,15 +1,27 @@
-// Loaded into the program by the race test (LD_PRELOAD): holds one write
-// back, so that another run can act while it is on its way to the disk.
+// Loaded into the program by the end-to-end tests of the write (LD_PRELOAD),
+// to act where a real run gives no hold on the disk.
 //
 // With MORVATH_RETENUE set to a path, the first fsync of a new file of the
 // program's (a name with ".tmp." in it) makes the file PATH.tenue, then waits
-// until PATH exists (for 30 s at most) before flushing. Without it, or for
-// any other fsync, nothing changes.
+// until PATH exists (for 30 s at most) before flushing: another run can act
+// while that write is on its way to the disk.
+//
+// With MORVATH_ECHEC_SYNCHRO set to EIO or EINVAL, every fsync of a
+// directory, and every syncfs, fails with that error, as on a disk that has
+// failed (EIO) or a file system that cannot flush a directory (EINVAL).
+//
+// With MORVATH_JOURNAL_SYNCHRO set to a path, each fsync of a directory adds
+// the line "fsync dossier" to that file, and each syncfs the line "syncfs":
+// which of the two put a rename on disk shows nowhere else.
+//
+// Without them, nothing changes.
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,18 +39,66 @@ bool fichiernouveau(int fd) {
     return std::strstr(chemin, ".tmp.") != nullptr;
 }
 
+bool dossier(int fd) {
+    struct stat statut {};
+    return ::fstat(fd, &statut) == 0 && S_ISDIR(statut.st_mode);
+}
+
 bool retenue = false;
+
+void retiens(int fd) {
+    const char* repere = std::getenv("MORVATH_RETENUE");
+    if (repere == nullptr || retenue || !fichiernouveau(fd)) return;
+    retenue = true;
+    const std::string tenue = std::string(repere) + ".tenue";
+    const int signe = ::open(tenue.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (signe >= 0) ::close(signe);
+    for (int i = 0; i < 3000 && ::access(repere, F_OK) != 0; ++i) ::usleep(10000);
+}
+
+// The error a flush of a directory or of a file system is to fail with, or 0.
+int echecsynchro() {
+    const char* erreur = std::getenv("MORVATH_ECHEC_SYNCHRO");
+    if (erreur == nullptr) return 0;
+    if (std::strcmp(erreur, "EIO") == 0) return EIO;
+    if (std::strcmp(erreur, "EINVAL") == 0) return EINVAL;
+    return 0;
+}
+
+// Plain system calls, and the program's errno left as it was: the journal
+// must not change what the program sees.
+void note(const char* ligne) {
+    const char* journal = std::getenv("MORVATH_JOURNAL_SYNCHRO");
+    if (journal == nullptr) return;
+    const int sauve = errno;
+    const int fd = ::open(journal, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+        const ssize_t ecrits = ::write(fd, ligne, std::strlen(ligne));
+        static_cast<void>(ecrits);
+        ::close(fd);
+    }
+    errno = sauve;
+}
+
+int echoue(int erreur) {
+    errno = erreur;
+    return -1;
+}
 
 } // namespace
 
 extern "C" int fsync(int fd) {
-    const char* repere = std::getenv("MORVATH_RETENUE");
-    if (repere != nullptr && !retenue && fichiernouveau(fd)) {
-        retenue = true;
-        const std::string tenue = std::string(repere) + ".tenue";
-        const int signe = ::open(tenue.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-        if (signe >= 0) ::close(signe);
-        for (int i = 0; i < 3000 && ::access(repere, F_OK) != 0; ++i) ::usleep(10000);
+    if (dossier(fd)) {
+        note("fsync dossier\n");
+        if (const int erreur = echecsynchro()) return echoue(erreur);
+    } else {
+        retiens(fd);
     }
     return static_cast<int>(::syscall(SYS_fsync, fd));
+}
+
+extern "C" int syncfs(int fd) {
+    note("syncfs\n");
+    if (const int erreur = echecsynchro()) return echoue(erreur);
+    return static_cast<int>(::syscall(SYS_syncfs, fd));
 }
