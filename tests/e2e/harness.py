@@ -192,22 +192,29 @@ def expected_stdout(case: Case, record: bool, actual: bytes) -> bytes:
     return as_bytes(case.stdout)
 
 
+def public_copy(path: str) -> str:
+    """A copy of the file in a directory open to everyone, removed at exit:
+    the unprivileged user may not reach the build directory (a checkout under
+    /root, say)."""
+    directory = tempfile.mkdtemp(prefix="morvath-e2e-bin-", dir=public_tmp())
+    os.chmod(directory, 0o755)
+    copy = os.path.join(directory, os.path.basename(path))
+    shutil.copy2(path, copy)
+    os.chmod(copy, 0o755)
+    atexit.register(shutil.rmtree, directory, True)
+    return copy
+
+
 _shared_binary = None
 
 
 def binary_for(binary: str, case: Case) -> str:
-    """The unprivileged user may not reach the build directory (a checkout
-    under /root, say): it runs a copy in a directory open to everyone."""
+    """An unprivileged run runs a copy open to everyone."""
     global _shared_binary
     if not case.unprivileged:
         return binary
     if _shared_binary is None:
-        directory = tempfile.mkdtemp(prefix="morvath-e2e-bin-", dir=public_tmp())
-        os.chmod(directory, 0o755)
-        _shared_binary = os.path.join(directory, "morvath")
-        shutil.copy2(binary, _shared_binary)
-        os.chmod(_shared_binary, 0o755)
-        atexit.register(shutil.rmtree, directory, True)
+        _shared_binary = public_copy(binary)
     return _shared_binary
 
 

@@ -22,16 +22,13 @@ Exit status: 0 when every case passed, 1 on a failure, 77 when every case
 was skipped.
 """
 
-import atexit
 import os
-import shutil
 import sys
-import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-from harness import Case, public_tmp, run_cases  # noqa: E402
+from harness import Case, public_copy, run_cases  # noqa: E402
 from texts import *  # noqa: E402,F403
 
 JOURNAL = "synchros"
@@ -51,18 +48,6 @@ def save_at_prompt(result: str) -> str:
 
 def write_only(directory: str) -> None:
     os.chmod(directory, 0o300)
-
-
-def shared_library(library: str) -> str:
-    """User 65534 may not reach the build directory: the library is loaded
-    from a copy open to everyone, as the harness does with the binary."""
-    directory = tempfile.mkdtemp(prefix="morvath-e2e-lib-", dir=public_tmp())
-    os.chmod(directory, 0o755)
-    copy = os.path.join(directory, os.path.basename(library))
-    shutil.copy2(library, copy)
-    os.chmod(copy, 0o755)
-    atexit.register(shutil.rmtree, directory, True)
-    return copy
 
 
 def cases(library: str) -> List[Case]:
@@ -113,7 +98,7 @@ def cases(library: str) -> List[Case]:
 
 def main() -> int:
     binary, library = (os.path.abspath(a) for a in sys.argv[1:3])
-    return run_cases(binary, cases(shared_library(library)))
+    return run_cases(binary, cases(public_copy(library)))
 
 
 if __name__ == "__main__":
