@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "game/profondeur.h"
+#include "game/profondeurmax.h"
 #include "position/etat.h"
 
 std::vector<int> seuilstemps;

@@ -1,14 +1,12 @@
 #pragma once
 
+#include "game/profondeurmax.h"
+
 // The base depth: profondeurdepart at every start, never saved. It caps the
 // search depth (at itself + 2) and picks the pair of think-time thresholds in
 // force.
 inline constexpr int profondeurdepart = 3;
 extern int profondeurbase;
-
-// The deepest search the program makes: the depth options, the commands + and
-// -, a depth read from a saved game and the benchmark all stop there.
-inline constexpr int profondeurmax = 8;
 
 // A depth brought within bounds: 1 for 0 or less, otherwise at most
 // profondeurbase + 2 and at most profondeurmax.

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "appels.h"
-#include "disque.h"
+#include "autresutilisateurs.h"
 
 namespace {
 

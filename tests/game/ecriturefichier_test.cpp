@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "appels.h"
-#include "disque.h"
+#include "autresutilisateurs.h"
 
 namespace {
 

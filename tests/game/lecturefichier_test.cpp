@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "appels.h"
-#include "disque.h"
+#include "fichiersdisque.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "appels.h"
-#include "disque.h"
+#include "fichiersdisque.h"
 
 namespace {
 

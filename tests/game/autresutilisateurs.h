@@ -1,7 +1,7 @@
 #pragma once
-// What the tests of the file reader and writer share: a fixture in a fresh
-// directory, the umask, the entries and the modes found there, and running a
-// step as another user.
+// Acting as other users in the writer's tests: the users and the group they
+// share, the owner, group and mode of an entry, running a step as one of them,
+// and the fixture of the tests that need root to do so.
 
 #include <grp.h>
 #include <sys/stat.h>
@@ -9,56 +9,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <functional>
-#include <set>
 #include <string>
 #include <vector>
 
-#include "game/ecriturefichier.h"
-#include "game/lecturefichier.h"
-#include "outils.h"
+#include "fichiersdisque.h"
 
 namespace essaisjeu {
-
-namespace fs = std::filesystem;
-
-inline const std::string CIBLE = "./partie";
-
-// Sets the umask for the life of the object.
-class Masque {
-public:
-    explicit Masque(mode_t masque) : ancien_(::umask(masque)) {}
-    ~Masque() { ::umask(ancien_); }
-    Masque(const Masque&) = delete;
-    Masque& operator=(const Masque&) = delete;
-
-private:
-    mode_t ancien_;
-};
-
-inline mode_t modede(const std::string& chemin) {
-    struct stat etat {};
-    EXPECT_EQ(::lstat(chemin.c_str(), &etat), 0) << chemin;
-    return etat.st_mode & 07777;
-}
-
-inline std::set<std::string> entrees() {
-    std::set<std::string> noms;
-    for (const auto& e : fs::directory_iterator(".")) noms.insert(e.path().filename().string());
-    return noms;
-}
-
-class Disque : public Repertoire {
-protected:
-    static std::string lu(const std::string& chemin) {
-        LectureFichier fichier(chemin);
-        if (!fichier.ouverte()) return "<pas ouvert>";
-        std::string texte;
-        std::getline(fichier.flux(), texte, '\0');
-        return texte;
-    }
-};
 
 // Users and a group that no one else uses on the test machine.
 constexpr uid_t MOI = 65534;    // the user who saves (nobody)
