@@ -1,11 +1,16 @@
 #include "game/lecturefichier.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <ios>
+#include <iterator>
 #include <system_error>
 
 bool entreeexiste(const std::string& chemin) {
@@ -19,15 +24,39 @@ bool memefichier(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Where /proc is missing: the status first, then an opening that neither
-// waits nor takes a terminal, checked to have reached that same file. A pipe
-// swapped in between could still be woken, which only /proc rules out.
-int ouvresansproc(const std::string& chemin) {
-    struct stat avant {}, apres {};
-    if (::stat(chemin.c_str(), &avant) != 0 || !S_ISREG(avant.st_mode)) return -1;
-    const int fd = ::open(chemin.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+// The kernel's interface file systems, by the number fstatfs gives them:
+// proc, sysfs, debugfs, tracefs, securityfs, configfs (which the system's
+// header does not name) and efivarfs. Their files call themselves regular,
+// but reading one can take what its other readers wait for (the kernel's
+// log) or wait for ever.
+constexpr std::uint32_t interfacesnoyau[] = {
+    PROC_SUPER_MAGIC, SYSFS_MAGIC, DEBUGFS_MAGIC,  TRACEFS_MAGIC,
+    SECURITYFS_MAGIC, 0x62656570,  EFIVARFS_MAGIC,
+};
+
+// A file system that cannot be told is not trusted either.
+bool surinterfacenoyau(int fd) {
+    struct statfs systeme {};
+    if (::fstatfs(fd, &systeme) != 0) return true;
+    const auto type = static_cast<std::uint32_t>(systeme.f_type);
+    return std::find(std::begin(interfacesnoyau), std::end(interfacesnoyau), type) !=
+           std::end(interfacesnoyau);
+}
+
+// Every descriptor that reads is non-blocking: a read that would wait is
+// then an error, never a run that hangs.
+constexpr int lecture = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+// Where /proc is missing: the same name opened again, and kept only when it
+// reached the very file that was checked. Something swapped in at the name
+// between the check and this opening has been opened all the same (a pipe's
+// waiting writer woken, a device's driver called) before it is refused: only
+// /proc rules that out.
+int ouvresansproc(const std::string& chemin, const struct stat& verifie) {
+    const int fd = ::open(chemin.c_str(), lecture);
     if (fd < 0) return -1;
-    if (::fstat(fd, &apres) != 0 || !S_ISREG(apres.st_mode) || !memefichier(avant, apres)) {
+    struct stat ouvert {};
+    if (::fstat(fd, &ouvert) != 0 || !memefichier(verifie, ouvert)) {
         ::close(fd);
         return -1;
     }
@@ -37,26 +66,42 @@ int ouvresansproc(const std::string& chemin) {
 // The descriptor of a regular file, or -1. What stands at the name is known
 // before anything can act on it: a path descriptor opens nothing (the writer
 // that a named pipe holds is not woken, a device's driver is not called), and
-// only once it has been found to be a regular file is that same file opened
-// for reading, through the descriptor's entry in /proc.
+// only once it has been found to be a regular file outside the kernel's
+// interfaces is that same file opened for reading, through the descriptor's
+// entry in /proc.
 int ouvrereguliere(const std::string& chemin) {
     const int repere = ::open(chemin.c_str(), O_PATH | O_CLOEXEC);
     if (repere < 0) return -1;
     struct stat statut {};
     int fd = -1;
-    if (::fstat(repere, &statut) == 0 && S_ISREG(statut.st_mode)) {
+    if (::fstat(repere, &statut) == 0 && S_ISREG(statut.st_mode) && !surinterfacenoyau(repere)) {
         const std::string parproc = "/proc/self/fd/" + std::to_string(repere);
-        fd = ::open(parproc.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0 && errno == ENOENT) fd = ouvresansproc(chemin);
+        fd = ::open(parproc.c_str(), lecture);
+        if (fd < 0 && errno == ENOENT) fd = ouvresansproc(chemin, statut);
     }
     ::close(repere);
+    return fd;
+}
+
+// The descriptor that reads, and the rights of its file taken from it; -1
+// when there is none.
+int ouvre(const std::string& chemin, Provenance& provenance) {
+    const int fd = ouvrereguliere(chemin);
+    if (fd < 0) return -1;
+    struct stat statut {};
+    if (::fstat(fd, &statut) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    provenance.mode = statut.st_mode & 0777;
+    provenance.groupe = statut.st_gid;
     return fd;
 }
 
 } // namespace
 
 LectureFichier::LectureFichier(const std::string& chemin)
-    : fd_(ouvrereguliere(chemin)), tampon_(fd_), flux_(&tampon_) {
+    : fd_(ouvre(chemin, provenance_)), tampon_(fd_), flux_(&tampon_) {
     if (fd_ < 0) flux_.setstate(std::ios::failbit);
 }
 

@@ -7,16 +7,22 @@
 #include <streambuf>
 #include <string>
 
+#include "game/provenance.h"
+
 // An entry of that name exists: lstat finds it (a dangling link is an
 // entry), or its status cannot be read for a reason other than its absence.
 bool entreeexiste(const std::string& chemin);
 
 // A regular file (or a link to one) opened for reading. Anything else, a
 // directory, a named pipe or a device, counts as not opened: nothing can be
-// read from it, or opening it could wait for ever.
-// A read that fails (EIO from a failing disk, say) is no end of the file:
-// the stream turns bad (badbit), so that a reader can tell a damaged read
-// from a short file and use nothing of it.
+// read from it, or opening it could wait for ever. So does a file of the
+// kernel's interfaces (/proc, /sys and their kind), which is no game: its
+// reading can drain what others wait for, or wait for ever. Where /proc is
+// not mounted, what stands at the name is checked, then opened: an entry
+// swapped in between those two steps can still be opened (see the .cpp).
+// A read that fails (EIO from a failing disk, say), or that would wait, is no
+// end of the file: the stream turns bad (badbit), so that a reader can tell a
+// damaged read from a short file and use nothing of it.
 class LectureFichier {
 public:
     explicit LectureFichier(const std::string& chemin);
@@ -26,6 +32,8 @@ public:
 
     bool ouverte() const { return fd_ >= 0; }
     std::istream& flux() { return flux_; }
+    // The rights of the file opened, from the descriptor that reads it.
+    const Provenance& provenance() const { return provenance_; }
 
 private:
     // Reads the descriptor through a buffer of its own, for the stream. A
@@ -45,6 +53,7 @@ private:
         char zone_[4096];
     };
 
+    Provenance provenance_;
     int fd_;
     Tampon tampon_;
     std::istream flux_;

@@ -1,5 +1,5 @@
-// Loaded into the program by the end-to-end tests of the write (LD_PRELOAD),
-// to act where a real run gives no hold on the disk.
+// Loaded into the program by the end-to-end tests of the write and of the
+// reading (LD_PRELOAD), to act where a real run gives no hold on the disk.
 //
 // With MORVATH_RETENUE set to a path, the first fsync of a new file of the
 // program's (a name with ".tmp." in it) makes the file PATH.tenue, then waits
@@ -14,6 +14,15 @@
 // the line "fsync dossier" to that file, and each syncfs the line "syncfs":
 // which of the two put a rename on disk shows nowhere else.
 //
+// With MORVATH_ECHEC_LECTURE set to NAME, or to NAME@BYTES, the reads of the
+// file at NAME in the current directory (the file itself, told by its device
+// and inode, so through a link too) fail with EIO once BYTES of it have been
+// served, as on a disk that fails part of the way: the bytes before are
+// served as they are, a read that would cross that point is cut short there.
+// Without BYTES, or with 0, its first read fails. Several files are set
+// apart with ':' (NAME@100:OTHER). The other files and standard input read
+// as ever.
+//
 // Without them, nothing changes.
 
 #include <fcntl.h>
@@ -21,6 +30,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -80,6 +90,34 @@ void note(const char* ligne) {
     errno = sauve;
 }
 
+// The point past which the reads of that descriptor's file fail, or -1. No
+// allocation here: the program may read from anywhere.
+off_t echeclecture(int fd) {
+    const char* reglage = std::getenv("MORVATH_ECHEC_LECTURE");
+    if (reglage == nullptr) return -1;
+    const int sauve = errno;
+    struct stat lu {};
+    off_t echec = -1;
+    if (::fstat(fd, &lu) == 0 && S_ISREG(lu.st_mode)) {
+        char reglages[4096];
+        std::snprintf(reglages, sizeof reglages, "%s", reglage);
+        char* reste = nullptr;
+        for (char* nom = ::strtok_r(reglages, ":", &reste); nom != nullptr && echec < 0;
+             nom = ::strtok_r(nullptr, ":", &reste)) {
+            off_t apres = 0;
+            if (char* arobase = std::strrchr(nom, '@')) {
+                apres = static_cast<off_t>(std::strtoll(arobase + 1, nullptr, 10));
+                *arobase = '\0';
+            }
+            struct stat cible {};
+            if (::stat(nom, &cible) == 0 && lu.st_dev == cible.st_dev && lu.st_ino == cible.st_ino)
+                echec = apres;
+        }
+    }
+    errno = sauve;
+    return echec;
+}
+
 int echoue(int erreur) {
     errno = erreur;
     return -1;
@@ -95,6 +133,16 @@ extern "C" int fsync(int fd) {
         retiens(fd);
     }
     return static_cast<int>(::syscall(SYS_fsync, fd));
+}
+
+extern "C" ssize_t read(int fd, void* donnees, size_t taille) {
+    const off_t apres = echeclecture(fd);
+    if (apres >= 0) {
+        const off_t position = ::lseek(fd, 0, SEEK_CUR);
+        if (position >= apres) return echoue(EIO);
+        if (position >= 0) taille = std::min(taille, static_cast<size_t>(apres - position));
+    }
+    return ::syscall(SYS_read, fd, donnees, taille);
 }
 
 extern "C" int syncfs(int fd) {

@@ -9,6 +9,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
@@ -24,8 +25,34 @@ int erreurfsyncdossier = 0;
 int erreursyncfs = 0;
 int appelssyncfs = 0;
 int suppressionsratees = 0;
+std::string lectureratee;
+int erreurlecture = EIO;
+off_t octetsavantechec = 0;
+int lecturesratees = 0;
+int fermeturesratees = 0;
 
 } // namespace essaisjeu
+
+namespace {
+
+// The descriptor reads the file that the setting names.
+bool liscible(int fd) {
+    if (essaisjeu::lectureratee.empty()) return false;
+    struct stat lu {}, cible {};
+    return ::fstat(fd, &lu) == 0 && S_ISREG(lu.st_mode) &&
+           ::stat(essaisjeu::lectureratee.c_str(), &cible) == 0 && lu.st_dev == cible.st_dev &&
+           lu.st_ino == cible.st_ino;
+}
+
+// The descriptor writes a regular file: the writer's new file, before its
+// rename or after it.
+bool ecritfichier(int fd) {
+    struct stat etat {};
+    return (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_WRONLY && ::fstat(fd, &etat) == 0 &&
+           S_ISREG(etat.st_mode);
+}
+
+} // namespace
 
 extern "C" {
 
@@ -75,6 +102,32 @@ int unlink(const char* chemin) noexcept {
         return -1;
     }
     return static_cast<int>(::syscall(SYS_unlinkat, AT_FDCWD, chemin, 0));
+}
+
+ssize_t read(int fd, void* donnees, size_t taille) {
+    if (liscible(fd)) {
+        const off_t position = ::lseek(fd, 0, SEEK_CUR);
+        if (position >= essaisjeu::octetsavantechec) {
+            if (essaisjeu::lecturesratees >= 1000) return 0;
+            ++essaisjeu::lecturesratees;
+            errno = essaisjeu::erreurlecture;
+            return -1;
+        }
+        if (position >= 0)
+            taille = std::min(taille, static_cast<size_t>(essaisjeu::octetsavantechec - position));
+    }
+    return ::syscall(SYS_read, fd, donnees, taille);
+}
+
+int close(int fd) {
+    const bool rate = essaisjeu::fermeturesratees > 0 && ecritfichier(fd);
+    const int fait = static_cast<int>(::syscall(SYS_close, fd));
+    if (rate && fait == 0) {
+        --essaisjeu::fermeturesratees;
+        errno = EIO;
+        return -1;
+    }
+    return fait;
 }
 
 ssize_t write(int fd, const void* donnees, size_t taille) {

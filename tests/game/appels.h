@@ -3,6 +3,9 @@
 // program so that a test can make them misbehave or do something in the
 // middle of a write. Left alone, each does what the system's own does.
 
+#include <sys/types.h>
+
+#include <cerrno>
 #include <functional>
 #include <string>
 #include <utility>
@@ -29,6 +32,24 @@ extern int appelssyncfs;
 // That many of the next removals of a new file (a name with ".tmp." in it)
 // fail with EIO.
 extern int suppressionsratees;
+// Reads of the file at the name lectureratee (the file it leads to when the
+// read is made, told by its device and inode: through a link too, and never
+// standard input, gtest's own files or any other) fail with erreurlecture
+// once the descriptor's offset has reached octetsavantechec (0: the first
+// read fails). The bytes before are served, and a read that would cross that
+// point is cut short there, so that a failure in the middle of a file comes
+// through the reader's buffer. An empty name targets nothing. lecturesratees
+// counts the failed reads; past a thousand the file seems to end instead, so
+// that a reader that tried again for ever ends, and shows it, rather than
+// hang.
+extern std::string lectureratee;
+extern int erreurlecture;
+extern off_t octetsavantechec;
+extern int lecturesratees;
+// That many of the next closes of a descriptor that writes a regular file
+// (the writer's new file) close it and report EIO, as a file system that
+// finds a late write error does.
+extern int fermeturesratees;
 
 // Puts them all back as they were, whatever a test leaves behind.
 class AppelsNormaux {
@@ -44,6 +65,11 @@ public:
         erreursyncfs = 0;
         appelssyncfs = 0;
         suppressionsratees = 0;
+        lectureratee.clear();
+        erreurlecture = EIO;
+        octetsavantechec = 0;
+        lecturesratees = 0;
+        fermeturesratees = 0;
     }
     AppelsNormaux(const AppelsNormaux&) = delete;
     AppelsNormaux& operator=(const AppelsNormaux&) = delete;

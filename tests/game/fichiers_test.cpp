@@ -2,10 +2,12 @@
 // input, and the loaders and savers in a scratch directory.
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <iterator>
 #include <map>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -413,72 +415,128 @@ TEST_F(Repertoire, ChargeparametresReadsAnExistingFile) {
 }
 
 // Entries that exist and cannot be read: a directory, refused at opening,
-// and a link to the process's own memory, opened as a file whose first read
-// fails (address 0 is never mapped).
-enum class Illisible { dossier, memoire };
+// and files whose reading fails (the disk fails, or the read would wait), at
+// the first byte, part of the way, or at the very last byte, when every value
+// but the last line end has been read. The files hold what would show if
+// any of it were used: a game moved on from the one in memory, weights
+// other than those in force.
+struct Illisible {
+    const char* libelle;
+    bool dossier;
+    int erreur;
+    // Where the read fails, counted back from the end of the file when
+    // negative.
+    off_t coupe;
+};
 
-void rendillisible(const std::string& nom, Illisible comment) {
-    if (comment == Illisible::dossier)
+const Illisible ILLISIBLES[] = {
+    {"a directory", true, 0, 0},
+    {"EIO at the first byte", false, EIO, 0},
+    {"EIO part of the way", false, EIO, 5},
+    {"EAGAIN part of the way", false, EAGAIN, 5},
+    {"EIO at the last byte", false, EIO, -1},
+};
+
+// A game that is not the one in memory: e2-e4 played, black to move at move
+// 30, verbosity 2, depth 6.
+std::string autrepartie() {
+    pieces().clear();
+    placepieces(true);
+    placepieces(false);
+    pieces()[4].position = Case(5, 4);
+    partie().verbosite = 2;
+    partie().profondeur = 6;
+    partie().trait = false;
+    partie().tour = 30;
+    const std::string texte = ecrite();
+    pieces().clear();
+    partie() = Partie();
+    return texte;
+}
+
+const std::string AUTRESPOIDS = "1\n2\n3\n4\n5\n6\n";
+
+// The entry at that name, and for a file the failure of its reads, which
+// the AppelsNormaux of the test puts back.
+void rendillisible(const std::string& nom, const Illisible& comment, const std::string& texte) {
+    if (comment.dossier) {
         fs::create_directory(nom);
-    else
-        fs::create_symlink("/proc/self/mem", nom);
+        return;
+    }
+    std::ofstream(nom, std::ios::binary) << texte;
+    essaisjeu::lectureratee = nom;
+    essaisjeu::erreurlecture = comment.erreur;
+    essaisjeu::octetsavantechec =
+        comment.coupe >= 0 ? comment.coupe : static_cast<off_t>(texte.size()) + comment.coupe;
 }
 
-void verifieintact(const std::string& nom, Illisible comment) {
-    if (comment == Illisible::dossier)
+// The entry is as it was, and the read that failed was tried.
+void verifieintact(const std::string& nom, const Illisible& comment, const std::string& texte) {
+    if (comment.dossier) {
         EXPECT_TRUE(fs::is_directory(fs::symlink_status(nom)));
-    else
-        EXPECT_EQ(fs::read_symlink(nom), "/proc/self/mem");
+        return;
+    }
+    EXPECT_GE(essaisjeu::lecturesratees, 1) << comment.libelle;
+    essaisjeu::lectureratee.clear();
+    std::ifstream fichier(nom, std::ios::binary);
+    const std::string lu((std::istreambuf_iterator<char>(fichier)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(lu, texte) << comment.libelle;
 }
-
-const Illisible ILLISIBLES[] = {Illisible::dossier, Illisible::memoire};
 
 TEST_F(Repertoire, UnreadableSavedGameAtStartUpGivesTheStartPosition) {
-    for (Illisible comment : ILLISIBLES) {
-        rendillisible(fichiersauvegarde, comment);
+    const std::string texte = autrepartie();
+    for (const Illisible& comment : ILLISIBLES) {
+        const AppelsNormaux normaux;
+        rendillisible(fichiersauvegarde, comment, texte);
         pieces().clear();
         partie() = Partie();
         partie().profondeur = 5;
         chargepartie();
-        EXPECT_EQ(lue(), "Impossible de lire morvath_sauvegarde.mrv \n");
+        EXPECT_EQ(lue(), "Impossible de lire morvath_sauvegarde.mrv \n") << comment.libelle;
         efface();
-        ASSERT_EQ(pieces().size(), 32u);
+        ASSERT_EQ(pieces().size(), 32u) << comment.libelle;
         verifiepiece(0, 0, true, false, 0, 1, 2);
+        verifiepiece(4, 0, true, false, 0, 5, 2);
         verifiepiece(31, 5, false, false, 0, 5, 8);
         verifieetat({1, 5, true, true, -10, -10, 0});
-        verifieintact(fichiersauvegarde, comment);
+        verifieintact(fichiersauvegarde, comment, texte);
         EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
         fs::remove(fichiersauvegarde);
     }
 }
 
 TEST_F(Repertoire, UnreadableSavedGameKeepsThePositionInMemory) {
-    for (Illisible comment : ILLISIBLES) {
-        rendillisible(fichiersauvegarde, comment);
+    const std::string texte = autrepartie();
+    for (const Illisible& comment : ILLISIBLES) {
+        const AppelsNormaux normaux;
+        rendillisible(fichiersauvegarde, comment, texte);
         pieces().clear();
         placepieces(true);
         partie().tour = 12;
         partie().trait = false;
         chargepartie();
-        EXPECT_EQ(lue(), "Impossible de lire morvath_sauvegarde.mrv \n");
+        EXPECT_EQ(lue(), "Impossible de lire morvath_sauvegarde.mrv \n") << comment.libelle;
         efface();
-        EXPECT_EQ(pieces().size(), 16u);
-        EXPECT_EQ(partie().tour, 12);
-        EXPECT_FALSE(partie().trait);
-        verifieintact(fichiersauvegarde, comment);
+        EXPECT_EQ(pieces().size(), 16u) << comment.libelle;
+        EXPECT_EQ(partie().tour, 12) << comment.libelle;
+        EXPECT_EQ(partie().profondeur, 3) << comment.libelle;
+        EXPECT_FALSE(partie().trait) << comment.libelle;
+        verifieintact(fichiersauvegarde, comment, texte);
         fs::remove(fichiersauvegarde);
     }
 }
 
 TEST_F(Repertoire, UnreadableParameterFileKeepsTheWeightsInForce) {
-    for (Illisible comment : ILLISIBLES) {
-        rendillisible(fichierparametres, comment);
+    for (const Illisible& comment : ILLISIBLES) {
+        const AppelsNormaux normaux;
+        rendillisible(fichierparametres, comment, AUTRESPOIDS);
         valeursdefaut();
         chargeparametres();
-        EXPECT_EQ(lue(), "Impossible de lire morvath_parametres.txt \n");
+        EXPECT_EQ(lue(), "Impossible de lire morvath_parametres.txt \n") << comment.libelle;
         efface();
-        EXPECT_EQ(ponderations(), (std::map<int, int>{{0, 10}, {1, 3}, {2, 1}, {3, 2}, {4, 10}, {5, 30}}));
-        verifieintact(fichierparametres, comment);
+        EXPECT_EQ(ponderations(), (std::map<int, int>{{0, 10}, {1, 3}, {2, 1}, {3, 2}, {4, 10}, {5, 30}}))
+            << comment.libelle;
+        verifieintact(fichierparametres, comment, AUTRESPOIDS);
         fs::remove(fichierparametres);
     }
 }

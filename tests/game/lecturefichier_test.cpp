@@ -149,25 +149,125 @@ TEST_F(Disque, NeitherAPipeNorADeviceIsEverOpened) {
     }
 }
 
+// A file of numbers, each "1000\n" to "2999\n" five bytes long: the ones
+// wholly served before a failure at byte k are the first k / 5, and one of
+// them straddles the end of the reader's first buffer of 4096 bytes.
+std::string nombres() {
+    std::string texte;
+    for (int n = 1000; n < 3000; ++n) texte += std::to_string(n) + "\n";
+    return texte;
+}
+
+// A read that fails, whether the disk fails (EIO) or the read would wait
+// (EAGAIN), at the first byte, within the first buffer, right at its end,
+// past it, or where the end of the file would be: the numbers served before
+// it are read as they are, then the stream turns bad, not merely at its end,
+// and the file is never read again, even once the stream is cleared.
 TEST_F(Disque, AFailedReadIsNoEndOfFile) {
-    // Read from offset 0, the process's own memory fails with EIO.
-    fs::create_symlink("/proc/self/mem", "memoire");
-    LectureFichier fichier("./memoire");
-    ASSERT_TRUE(fichier.ouverte());
-    int v = 7;
-    fichier.flux() >> v;
-    EXPECT_TRUE(fichier.flux().bad());
-    EXPECT_EQ(v, 7);
-    // Nothing more comes of it, even once the stream is cleared.
-    fichier.flux().clear();
-    fichier.flux() >> v;
-    EXPECT_TRUE(fichier.flux().bad());
+    const std::string texte = nombres();
+    ecrit("nombres", texte);
+    const off_t taille = static_cast<off_t>(texte.size());
+    for (int erreur : {EIO, EAGAIN}) {
+        for (off_t coupe : {off_t{0}, off_t{7}, off_t{4096}, off_t{6000}, taille}) {
+            const AppelsNormaux normaux;
+            essaisjeu::lectureratee = "nombres";
+            essaisjeu::erreurlecture = erreur;
+            essaisjeu::octetsavantechec = coupe;
+            LectureFichier fichier("./nombres");
+            ASSERT_TRUE(fichier.ouverte());
+            std::vector<int> lus;
+            for (int v = 0; fichier.flux() >> v;) lus.push_back(v);
+            ASSERT_EQ(lus.size(), static_cast<std::size_t>(coupe / 5)) << erreur << " at " << coupe;
+            for (std::size_t i = 0; i < lus.size(); ++i)
+                EXPECT_EQ(lus[i], 1000 + static_cast<int>(i)) << erreur << " at " << coupe;
+            EXPECT_TRUE(fichier.flux().bad()) << erreur << " at " << coupe;
+            EXPECT_EQ(essaisjeu::lecturesratees, 1) << erreur << " at " << coupe;
+
+            fichier.flux().clear();
+            int v = 7;
+            fichier.flux() >> v;
+            EXPECT_TRUE(fichier.flux().bad()) << erreur << " at " << coupe;
+            EXPECT_EQ(v, 7) << erreur << " at " << coupe;
+            EXPECT_EQ(essaisjeu::lecturesratees, 1) << "read again after the failure, " << erreur
+                                                    << " at " << coupe;
+        }
+    }
+    // The same file, failing nowhere, reads to its end, which is no failure.
+    {
+        const AppelsNormaux normaux;
+        essaisjeu::lectureratee = "nombres";
+        essaisjeu::octetsavantechec = taille + 1;
+        LectureFichier fichier("./nombres");
+        int n = 0;
+        for (int v = 0; fichier.flux() >> v;) ++n;
+        EXPECT_EQ(n, 2000);
+        EXPECT_TRUE(fichier.flux().eof());
+        EXPECT_FALSE(fichier.flux().bad());
+        EXPECT_EQ(essaisjeu::lecturesratees, 0);
+    }
     // An empty file only ends.
     ecrit("vide", "");
     LectureFichier vide("./vide");
+    int v = 7;
     vide.flux() >> v;
     EXPECT_TRUE(vide.flux().fail() && vide.flux().eof());
     EXPECT_FALSE(vide.flux().bad());
+}
+
+// The files of the kernel's interfaces call themselves regular, and some
+// hold nothing but numbers: a link to one, at the name, is never opened
+// (nothing but the path descriptor that finds where it lives), whether /proc
+// can be opened or not, and counts as a file that cannot be read. A regular
+// file beside them is read, and opened so that its reading cannot wait.
+TEST_F(Disque, NoFileOfTheKernelsInterfacesIsEverOpened) {
+    const std::vector<std::string> noyau = {"/proc/loadavg", "/proc/self/status", "/proc/self/mem",
+                                            "/proc/sys/kernel/pid_max"};
+    const std::vector<std::string> systeme = {"/sys/devices/system/cpu/online",
+                                              "/sys/devices/system/cpu/possible"};
+    std::vector<std::string> liens;
+    const auto relie = [&liens](const std::string& cible) {
+        liens.push_back("./lien" + std::to_string(liens.size()));
+        fs::create_symlink(cible, liens.back());
+    };
+    for (const std::string& cible : noyau) {
+        ASSERT_TRUE(fs::exists(cible)) << cible;
+        relie(cible);
+    }
+    bool avecsys = false;
+    for (const std::string& cible : systeme) {
+        if (!fs::exists(cible)) continue;
+        avecsys = true;
+        relie(cible);
+    }
+    ecrit("fichier", "12 34\n");
+    for (bool sansproc : {false, true}) {
+        std::vector<std::pair<std::string, int>> ouvertures;
+        {
+            const AppelsNormaux normaux;
+            essaisjeu::sansproc = sansproc;
+            essaisjeu::ouvertures = &ouvertures;
+            for (const std::string& lien : liens)
+                EXPECT_EQ(lu(lien), "<pas ouvert>") << fs::read_symlink(lien) << " " << sansproc;
+        }
+        for (const auto& [chemin, options] : ouvertures)
+            EXPECT_TRUE(options & O_PATH) << chemin << " opened, " << sansproc;
+
+        ouvertures.clear();
+        {
+            const AppelsNormaux normaux;
+            essaisjeu::sansproc = sansproc;
+            essaisjeu::ouvertures = &ouvertures;
+            EXPECT_EQ(lu("./fichier"), "12 34\n") << sansproc;
+        }
+        int lectures = 0;
+        for (const auto& [chemin, options] : ouvertures) {
+            if (options & O_PATH) continue;
+            ++lectures;
+            EXPECT_TRUE(options & O_NONBLOCK) << chemin << " opened to wait, " << sansproc;
+        }
+        EXPECT_GE(lectures, 1) << sansproc;
+    }
+    if (!avecsys) GTEST_SKIP() << "no file of /sys here: only those of /proc were tried";
 }
 
 } // namespace
