@@ -1,37 +1,44 @@
 #pragma once
-// The rights a new file takes over from the entry it replaces: permission
-// bits, group and owner, and whether this user may replace that entry at all.
-// A copy is never more open than the file it replaces: it never gives a group
-// the bits that another group had, and never gives anyone more than the file
-// a link leads to did.
+// The rights a new file takes over: permission bits, group and owner, and
+// whether this user may replace the entry at its name at all. A copy is never
+// more open than any file that bounds it: the regular file it replaces (or
+// the one a link at the name leads to), and the file its text was read from.
+// No group gets bits that were given to another group.
 
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
+
+#include "game/provenance.h"
 
 struct Heritage {
     static constexpr uid_t aucunproprietaire = static_cast<uid_t>(-1);
     static constexpr gid_t aucungroupe = static_cast<gid_t>(-1);
 
-    // Permission bits set on the new file, for a group that is groupesource;
-    // without them it is created with 0666 less the umask.
-    bool garde = false;
+    // Whether the new file is given its bits here; otherwise it keeps those
+    // of its creation, 0666 less the umask, as any new file.
+    bool regle = false;
+    // Its bits, before the groups are weighed (see appliqueheritage).
     mode_t mode = 0;
-    gid_t groupesource = aucungroupe;
     // Owner and group to give it where this user may; either left at none
     // stays as the creation made it.
     uid_t proprietaire = aucunproprietaire;
     gid_t groupe = aucungroupe;
+    // The files that bound it, each with the group its bits were for.
+    Provenance bornes[2];
+    int nbbornes = 0;
 
     // The mode to create the new file with: this user's alone while it waits
     // for its rights, so that no one else can open it in between, or 0666
     // (less the umask) when that is all it will have.
-    mode_t creation() const { return garde ? 0600 : 0666; }
+    mode_t creation() const { return regle ? 0600 : 0666; }
 };
 
-// What the new file at the path takes over; false when the entry there is a
-// file this user may not write, which is then not replaced.
-bool heritage(const std::string& cible, Heritage& h);
+// What the new file at the path takes over, given the rights of the file its
+// text was read from, if any; false when the entry at the path is a file this
+// user may not write, which is then not replaced.
+bool heritage(const std::string& cible, const std::optional<Provenance>& source, Heritage& h);
 
 // Gives the new file, still empty and this user's alone, what it takes over.
 bool appliqueheritage(int fd, const Heritage& h);

@@ -1,16 +1,20 @@
 // The write, step by step:
-//   1. heritage: what the new file takes over from the entry at the name, and
-//      whether that entry may be replaced at all (droitsfichier.cpp);
+//   1. heritage: what the new file takes over from the entry at the name and
+//      from the file its text was read from, and whether that entry may be
+//      replaced at all (droitsfichier.cpp);
 //   2. a new file beside it under a name drawn at random, created
 //      exclusively and never through an existing entry, with the cleanup on
 //      signals in place from then on (signauxecriture.cpp);
-//   3. its rights, then the text, written whole and flushed to disk;
+//   3. its rights, then the text, written whole and flushed to disk; where
+//      the directory can be opened, the new file is closed;
 //   4. the rename over the name, which a creation makes only while the name
 //      is still free;
-//   5. the flush of the directory, which puts the rename on disk.
+//   5. the flush of the directory, which puts the rename on disk (or of the
+//      whole file system through the new file, which is closed last).
 // A failure up to the rename removes the new file and answers false; the
-// entry at the name is then as it was. A failed flush answers false too: the
-// save is not known to be on disk, though the name now holds it.
+// entry at the name is then as it was. A failed flush (or, in the second
+// way, a failed close) answers false too: the save is not known to be on
+// disk, though the name now holds it, whole.
 
 #include "game/ecriturefichier.h"
 
@@ -60,22 +64,16 @@ std::string nomtemporaire(const std::string& cible) {
     return nom;
 }
 
-// The new file of one write: its name, and whether it is there to remove.
-struct Temporaire {
-    std::string nom;
-    bool existe = false;
-};
-
 // Creates the new file, never through an existing entry; -1 when it cannot.
-int creetemporaire(const std::string& cible, mode_t mode, Temporaire& t) {
+// From then on the cleanup knows it, until it is renamed or removed.
+int creetemporaire(const std::string& cible, mode_t mode, std::string& nom) {
     if (cible.size() + sizeof suffixe - 1 + signestires > longueurmaxnouveau) return -1;
     for (int essai = 0; essai < 100; ++essai) {
-        t.nom = nomtemporaire(cible);
+        nom = nomtemporaire(cible);
         SignauxRetenus retenus;
-        const int fd = ::open(t.nom.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        const int fd = ::open(nom.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0) {
-            retiensnouveau(t.nom);
-            t.existe = true;
+            retiensnouveau(nom);
             return fd;
         }
         if (errno != EEXIST) return -1;
@@ -83,29 +81,21 @@ int creetemporaire(const std::string& cible, mode_t mode, Temporaire& t) {
     return -1;
 }
 
-void supprimetemporaire(Temporaire& t) {
-    SignauxRetenus retenus;
-    if (t.existe) ::unlink(t.nom.c_str());
-    t.existe = false;
-    oublienouveau();
-}
-
 // Puts the new file at the target's name. A creation never takes the place
 // of an entry that has appeared there since the name was found free; where
 // the file system cannot rename on that condition, a second name that only
 // a free name takes does the same, and the first goes. Should the first one
-// stay, the write fails, and the first name goes on being removed: a second
-// name of the game must not be left behind unknown.
-bool renommetemporaire(const std::string& cible, Ecriture ecriture, Temporaire& t) {
+// stay, the write fails, and the cleanup goes on knowing it until it is
+// removed: a second name of the game must not be left behind unknown.
+bool renommetemporaire(const std::string& cible, Ecriture ecriture, const std::string& nom) {
     SignauxRetenus retenus;
     if (ecriture == Ecriture::remplace) {
-        if (::rename(t.nom.c_str(), cible.c_str()) != 0) return false;
-    } else if (::renameat2(AT_FDCWD, t.nom.c_str(), AT_FDCWD, cible.c_str(), RENAME_NOREPLACE) != 0) {
+        if (::rename(nom.c_str(), cible.c_str()) != 0) return false;
+    } else if (::renameat2(AT_FDCWD, nom.c_str(), AT_FDCWD, cible.c_str(), RENAME_NOREPLACE) != 0) {
         if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
-        if (::link(t.nom.c_str(), cible.c_str()) != 0) return false;
-        if (::unlink(t.nom.c_str()) != 0) return false;
+        if (::link(nom.c_str(), cible.c_str()) != 0) return false;
+        if (::unlink(nom.c_str()) != 0) return false;
     }
-    t.existe = false;
     oublienouveau();
     return true;
 }
@@ -124,38 +114,67 @@ bool ecrittout(int fd, const std::string& texte) {
     return true;
 }
 
-// The directory of the target (the program only writes in the current one)
-// puts the rename on disk. One that this user may not open for reading (mode
-// 0300, say) is flushed with its whole file system, through the new file's
-// own descriptor. A file system that cannot flush a directory by itself
-// (EINVAL) keeps nothing back to flush.
-bool synchronisedossier(const std::string& cible, int fd) {
+// The directory of the target (the program only writes in the current one),
+// opened to put the rename on disk; -1 when this user may not open it for
+// reading (mode 0300, say).
+int ouvredossier(const std::string& cible) {
     const std::string::size_type barre = cible.rfind('/');
     const std::string dossier = barre == std::string::npos ? "." : cible.substr(0, barre + 1);
-    const int fdossier = ::open(dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fdossier < 0) return ::syncfs(fd) == 0;
+    return ::open(dossier.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+// Puts the rename on disk, through the directory, or where it could not be
+// opened, through the whole file system of the new file, which is then
+// closed. A file system that cannot flush a directory by itself (EINVAL)
+// keeps nothing back to flush.
+bool synchronise(int fdossier, int fd) {
+    if (fdossier < 0) {
+        const bool fait = ::syncfs(fd) == 0;
+        return ::close(fd) == 0 && fait;
+    }
     const bool fait = ::fsync(fdossier) == 0 || errno == EINVAL;
     ::close(fdossier);
     return fait;
 }
 
+void ferme(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+}
+
 } // namespace
 
-bool remplacefichier(const std::string& cible, const std::string& texte, Ecriture ecriture) {
+bool remplacefichier(const std::string& cible, const std::string& texte, Ecriture ecriture,
+                     const std::optional<Provenance>& source) {
     Heritage h;
-    if (!heritage(cible, h)) return false;
+    if (!heritage(cible, source, h)) return false;
     GardeSignaux gardesignaux;
-    Temporaire t;
-    const int fd = creetemporaire(cible, h.creation(), t);
+    // What an earlier write could not remove goes first: the cleanup keeps
+    // one new file at a time.
+    if (!retirenouveau()) return false;
+    std::string nom;
+    int fd = creetemporaire(cible, h.creation(), nom);
     if (fd < 0) return false;
-    if (!appliqueheritage(fd, h) || !ecrittout(fd, texte) || ::fsync(fd) != 0 ||
-        !renommetemporaire(cible, ecriture, t)) {
-        ::close(fd);
-        supprimetemporaire(t);
+    bool pret = appliqueheritage(fd, h) && ecrittout(fd, texte) && ::fsync(fd) == 0;
+    // The directory is opened before the rename: where it can be, the new
+    // file is closed first, so that a close that fails still leaves the
+    // previous file in place.
+    int fdossier = -1;
+    if (pret) {
+        fdossier = ouvredossier(cible);
+        if (fdossier >= 0) {
+            pret = ::close(fd) == 0;
+            fd = -1;
+        }
+    }
+    if (!pret || !renommetemporaire(cible, ecriture, nom)) {
+        ferme(fd);
+        ferme(fdossier);
+        retirenouveau();
         return false;
     }
     // The new file has its name: a failure from here on cannot bring the
-    // previous one back, but the save is not on disk and is not reported done.
-    const bool surdisque = synchronisedossier(cible, fd);
-    return ::close(fd) == 0 && surdisque;
+    // previous one back, but the save is not known to be on disk and is not
+    // reported done.
+    return synchronise(fdossier, fd);
 }

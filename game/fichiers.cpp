@@ -28,10 +28,11 @@ std::string chemin(const std::string& nom) { return "./" + nom; }
 // The whole text is made first, then put in place at once: a reader, another
 // run or a kill sees the previous file or the new one, never a part.
 template <class Ecrivain>
-bool ecritfichier(const std::string& nom, Ecrivain ecrivain, Ecriture ecriture) {
+bool ecritfichier(const std::string& nom, Ecrivain ecrivain, Ecriture ecriture,
+                  const std::optional<Provenance>& source = std::nullopt) {
     std::ostringstream texte;
     ecrivain(texte);
-    return texte && remplacefichier(chemin(nom), texte.str(), ecriture);
+    return texte && remplacefichier(chemin(nom), texte.str(), ecriture, source);
 }
 
 // A bool goes out as 1 or 0.
@@ -118,7 +119,7 @@ bool lispartie(std::istream& flux) {
 namespace {
 
 bool sauve(Ecriture ecriture) {
-    if (ecritfichier(fichiersauvegarde, ecritpartie, ecriture)) {
+    if (ecritfichier(fichiersauvegarde, ecritpartie, ecriture, provenancepartie())) {
         console() << "Partie sauvegard" E_AIGU "e dans " << fichiersauvegarde << " \n";
         return true;
     }
@@ -130,10 +131,16 @@ void commence(const std::string& message, Ecriture ecriture) {
     console() << message << fichiersauvegarde << " dans le r" E_AIGU "pertoire courant \n";
     placepieces(true);
     placepieces(false);
+    provenancepartie().reset();
     sauve(ecriture);
 }
 
 } // namespace
+
+std::optional<Provenance>& provenancepartie() {
+    static std::optional<Provenance> provenance;
+    return provenance;
+}
 
 bool sauvepartie() { return sauve(Ecriture::remplace); }
 
@@ -157,6 +164,9 @@ void chargepartie() {
         }
         return;
     }
+    // Its saves give no one more than this file did, whatever comes to
+    // stand at the name meanwhile.
+    provenancepartie() = fichier.provenance();
     console() << separateur << "Partie charg" E_AIGU "e depuis " << fichiersauvegarde << " \n";
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <string>
+
+#include "game/provenance.h"
 
 // The two files the program keeps in the current directory.
 extern const std::string fichiersauvegarde; // "morvath_sauvegarde.mrv"
@@ -16,17 +19,23 @@ bool fichierexiste(std::string nom);
 // game state, one decimal integer per line.
 // Writes pieces() and partie(); answers false (and says so) when the save is
 // not known to be on disk: the previous file is then left whole, unless only
-// the last flush failed.
+// the last flush failed. The new file is never more open than the one the
+// game was read from (provenancepartie).
 bool sauvepartie();
 // Announces a new game with the message, sets up the start position, saves.
+// A new game was read from no file.
 void nouvellepartie(const std::string& message);
 // Loads the saved game into pieces() and partie(), or makes a new game when
 // the file is missing. A file that exists but cannot be opened, or whose
 // reading fails on the way, is reported, left alone and nothing of it is
-// used: the position in memory stays (the start position if there was none).
+// used: the position in memory stays (the start position if there was none),
+// and so does the file it was read from, if any.
 // A new game made here is saved only while the name is still free, never
 // over a game that another run has saved meanwhile.
 void chargepartie();
+// The rights of the file that the game in memory was read from, while it was
+// read from one: set by a load, cleared by a new game.
+std::optional<Provenance>& provenancepartie();
 
 // Parameter file: the six evaluation weights, keys 0 to 5.
 // Writes them to a file found missing: false, and the entry left as it is,

@@ -6,6 +6,7 @@
 #include "engine/recherche.h"
 #include "game/chrono.h"
 #include "game/defauts.h"
+#include "game/fichiers.h"
 #include "game/profondeur.h"
 #include "position/etat.h"
 #include "position/regles.h"
@@ -14,6 +15,7 @@ void reinitialisetout() {
     pieces().clear();
     historique().clear();
     partie() = Partie();
+    provenancepartie().reset();
 
     // Emptied first: a key that a test or a file added must not survive.
     ponderations().clear();

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -80,14 +79,16 @@ void surfin(int signal, siginfo_t* details, void*) {
 
 // A signal that was ignored stays ignored: a run started under nohup keeps
 // saving, and a write beyond the size limit fails (and is reported) when its
-// signal is ignored.
+// signal is ignored. One whose handler is still in place from an earlier
+// write, for a file that could not be removed, keeps it and the action it
+// stands in for.
 GardeSignaux::GardeSignaux() {
     struct sigaction action {};
     action.sa_sigaction = surfin;
     ensemblefin(action.sa_mask);
     action.sa_flags = SA_SIGINFO | SA_RESTART;
     chaquesignalfin([&action](int s) {
-        installes[s] = 0;
+        if (installes[s]) return;
         if (::sigaction(s, nullptr, &anciennes[s]) != 0) return;
         const bool ignore = !(anciennes[s].sa_flags & SA_SIGINFO) && anciennes[s].sa_handler == SIG_IGN;
         if (ignore) return;
@@ -99,6 +100,7 @@ GardeSignaux::GardeSignaux() {
 }
 
 GardeSignaux::~GardeSignaux() {
+    if (nouveauexiste) return;
     chaquesignalfin([](int s) {
         if (installes[s]) ::sigaction(s, &anciennes[s], nullptr);
         installes[s] = 0;
@@ -114,10 +116,15 @@ SignauxRetenus::SignauxRetenus() {
 SignauxRetenus::~SignauxRetenus() { ::sigprocmask(SIG_SETMASK, &ancien_, nullptr); }
 
 void retiensnouveau(const std::string& chemin) {
-    const std::size_t longueur = std::min(chemin.size(), longueurmaxnouveau);
-    std::memcpy(nouveau, chemin.data(), longueur);
-    nouveau[longueur] = '\0';
-    nouveauexiste = longueur == chemin.size();
+    std::memcpy(nouveau, chemin.data(), chemin.size());
+    nouveau[chemin.size()] = '\0';
+    nouveauexiste = 1;
 }
 
 void oublienouveau() { nouveauexiste = 0; }
+
+bool retirenouveau() {
+    SignauxRetenus retenus;
+    if (nouveauexiste && (::unlink(nouveau) == 0 || errno == ENOENT)) nouveauexiste = 0;
+    return !nouveauexiste;
+}

@@ -9,7 +9,8 @@
 
 #include <signal.h>
 
-// The cleanup is in place for the life of the object: one write.
+// The cleanup is in place for the life of the object, one write, and after
+// it for as long as a new file that could not be removed is still there.
 class GardeSignaux {
 public:
     GardeSignaux();
@@ -19,8 +20,8 @@ public:
 };
 
 // Holds the ending signals back for the life of the object: around the few
-// calls that create, rename or remove the new file, so that the file and the
-// name the cleanup keeps of it change together.
+// calls that create, rename or remove the new file, so that the file and what
+// the cleanup knows of it change together.
 class SignauxRetenus {
 public:
     SignauxRetenus();
@@ -32,10 +33,14 @@ private:
     sigset_t ancien_;
 };
 
-// The new file that the cleanup removes: named as soon as it exists, and
-// forgotten once it is renamed or removed; both are called with the signals
-// held back. The cleanup keeps paths of up to longueurmaxnouveau bytes: no
-// longer one may be made.
+// The new file of a write, known here alone: named as soon as it exists,
+// forgotten once it has been renamed or removed. Both are called with the
+// signals held back. The cleanup keeps one path of up to longueurmaxnouveau
+// bytes: the writer makes no longer one.
 constexpr std::size_t longueurmaxnouveau = 511;
 void retiensnouveau(const std::string& chemin);
 void oublienouveau();
+// Removes the new file that is known, if any, and forgets it once it is gone;
+// answers whether none is left. One that cannot be removed stays known, and
+// the cleanup stays in place for it.
+bool retirenouveau();

@@ -8,7 +8,8 @@ the binary in a fresh temporary directory (optionally pre-filled with files),
 feeds it a scripted standard input, and checks the exact bytes of standard
 output, the exact set and bytes of the files left in the directory, an exit
 status of 0, an empty standard error, a time bound, and whatever else the
-case's own check looks at.
+case's own check looks at. The input may come in pieces, the case acting on
+the directory between two pieces while the program waits at its prompt.
 
 A case that needs faketime or setpriv fails when the tool is missing; a case
 that runs as another user, or is set up with files of other users, is
@@ -21,16 +22,23 @@ skip code here) when every case was skipped.
 import argparse
 import atexit
 import difflib
+import fcntl
 import importlib.util
 import os
+import platform
 import resource
+import selectors
 import shutil
 import stat
+import struct
 import subprocess
 import sys
 import tempfile
+import termios
+import time
+import traceback
 from dataclasses import dataclass, field
-from typing import Callable, Dict, List, Optional, Union
+from typing import Callable, Dict, List, Optional, Tuple, Union
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 GOLDEN_DIR = os.path.join(HERE, "golden")
@@ -58,7 +66,15 @@ Expected = Union[bytes, str, Golden]
 class Case:
     name: str
     args: List[Union[str, bytes]]
-    stdin: Union[bytes, str] = b""
+    # The whole input, or a list of pieces written one after the other: each
+    # piece after the first is written once the program waits for input,
+    # having taken everything before it, and once the callable of `between`
+    # that stands between the two pieces has run.
+    stdin: Union[bytes, str, List[Union[bytes, str]]] = b""
+    # Called with the directory path while the program waits at its prompt,
+    # one between every two pieces of `stdin` (what another user or another
+    # run does meanwhile).
+    between: List[Callable[[str], None]] = field(default_factory=list)
     stdout: Expected = b""
     # Files put in the directory before the run: name -> contents.
     files: Dict[str, Union[bytes, str]] = field(default_factory=dict)
@@ -87,6 +103,9 @@ class Case:
     environment: Dict[str, str] = field(default_factory=dict)
     # A limit on the size of every file the program writes (bytes).
     file_size_limit: Optional[int] = None
+    # The program's umask, where the modes it gives new files are compared;
+    # None leaves the harness's own.
+    umask: Optional[int] = None
     timeout: float = 60.0
 
 
@@ -222,6 +241,151 @@ def public_tmp() -> Optional[str]:
     return "/tmp" if os.path.isdir("/tmp") else None
 
 
+def child_setup(case: Case) -> Optional[Callable[[], None]]:
+    """What the child sets up between fork and exec: the file-size limit and
+    the umask."""
+    if case.file_size_limit is None and case.umask is None:
+        return None
+
+    def setup():
+        if case.file_size_limit is not None:
+            resource.setrlimit(resource.RLIMIT_FSIZE,
+                               (case.file_size_limit, case.file_size_limit))
+        if case.umask is not None:
+            os.umask(case.umask)
+    return setup
+
+
+def no_end(case: Case, output: bytes) -> str:
+    return f"no end within {case.timeout} s; output so far:\n" + "".join(show(output))
+
+
+# The number of the read system call, as /proc/PID/syscall shows it.
+READ_SYSCALL = {"x86_64": 0, "aarch64": 63, "riscv64": 63}
+
+
+def unread(fd: int) -> int:
+    """The bytes written into the pipe of `fd` that nobody has read yet."""
+    return struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, b"\0" * 4))[0]
+
+
+def waits_for_input(pid: int, stdin: int) -> bool:
+    """The program has taken every byte written to its standard input and is
+    blocked reading more. The pipe is looked at first: once it is empty the
+    program has copied the bytes in its own read, so a read of descriptor 0
+    seen after that is a later one, in which it waits."""
+    if unread(stdin) != 0:
+        return False
+    try:
+        with open(f"/proc/{pid}/syscall") as f:
+            call = f.read()
+    except OSError:
+        return False
+    return call.startswith(f"{READ_SYSCALL[platform.machine()]} 0x0 ")
+
+
+@dataclass
+class Conversation:
+    returncode: int
+    stdout: bytes
+    stderr: bytes
+
+
+def converse(command: List[str], directory: str, env: Dict[str, str],
+             case: Case) -> Tuple[Optional[str], Optional[Conversation]]:
+    """Runs the program with its input written piece by piece, the case's
+    callables run between the pieces while it waits for input; answers a
+    failure that ends the case, or how the run went. The whole case, waits
+    included, is bounded by its timeout."""
+    pieces = [as_bytes(piece) for piece in
+              (case.stdin if isinstance(case.stdin, list) else [case.stdin])]
+    if len(case.between) != len(pieces) - 1:
+        return (f"the case gives {len(pieces)} pieces of input and {len(case.between)} "
+                f"callables to run between them", None)
+    if case.frozen:
+        # faketime may run the program in a process of its own, whose reads
+        # the harness would not see.
+        return "a case acting between pieces of input cannot freeze the clock", None
+    if platform.machine() not in READ_SYSCALL:
+        return f"cannot tell when the program waits for input on {platform.machine()}", None
+    deadline = time.monotonic() + case.timeout
+    output = {"stdout": b"", "stderr": b""}
+    process = subprocess.Popen(command, cwd=directory, env=env, stdin=subprocess.PIPE,
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                               preexec_fn=child_setup(case))
+    try:
+        # One thread does everything, so that the callables may fork.
+        selector = selectors.DefaultSelector()
+        for stream, name in ((process.stdout, "stdout"), (process.stderr, "stderr")):
+            os.set_blocking(stream.fileno(), False)
+            selector.register(stream.fileno(), selectors.EVENT_READ, name)
+        stdin = process.stdin.fileno()
+        os.set_blocking(stdin, False)
+
+        def drain(wait: float) -> None:
+            for key, _ in selector.select(max(wait, 0)):
+                data = os.read(key.fd, 65536)
+                if data:
+                    output[key.data] += data
+                else:
+                    selector.unregister(key.fd)
+
+        def so_far() -> str:
+            return "; output so far:\n" + "".join(show(output["stdout"]))
+
+        for number, piece in enumerate(pieces, 1):
+            while piece:
+                if time.monotonic() >= deadline:
+                    return no_end(case, output["stdout"]), None
+                drain(0)
+                try:
+                    piece = piece[os.write(stdin, piece):]
+                except BlockingIOError:
+                    time.sleep(0.001)
+                except BrokenPipeError:
+                    break  # it ended: seen below, or by the checks of its output
+            if number == len(pieces):
+                break
+            # Seen twice, a little apart, so that the read that took the last
+            # bytes, should it sleep on its way out, is not taken for one that
+            # waits.
+            seen = 0
+            while seen < 2:
+                if time.monotonic() >= deadline:
+                    return (f"the program was not waiting for input after piece {number} of "
+                            f"{len(pieces)} within {case.timeout} s" + so_far(), None)
+                if process.poll() is not None:
+                    drain(0)
+                    return (f"the program ended (status {process.returncode}) before piece "
+                            f"{number + 1} of {len(pieces)} could be written" + so_far(), None)
+                seen = seen + 1 if waits_for_input(process.pid, stdin) else 0
+                drain(0.002)
+            try:
+                case.between[number - 1](directory)
+            except Exception:
+                return (f"the callable after piece {number} of input failed:\n"
+                        + traceback.format_exc(), None)
+        process.stdin.close()
+        while selector.get_map():
+            if time.monotonic() >= deadline:
+                return no_end(case, output["stdout"]), None
+            drain(deadline - time.monotonic())
+        try:
+            process.wait(max(deadline - time.monotonic(), 0))
+        except subprocess.TimeoutExpired:
+            return no_end(case, output["stdout"]), None
+        return None, Conversation(process.returncode, output["stdout"], output["stderr"])
+    finally:
+        if process.poll() is None:
+            process.kill()
+        process.wait()
+        for stream in (process.stdin, process.stdout, process.stderr):
+            try:
+                stream.close()
+            except OSError:
+                pass
+
+
 def run_case(binary: str, case: Case, record: bool) -> List[str]:
     """Runs one case; answers the list of its failures."""
     failures = []
@@ -239,20 +403,20 @@ def run_case(binary: str, case: Case, record: bool) -> List[str]:
                     os.chown(os.path.join(directory, name), NOBODY, NOBODY)
         if case.prepare:
             case.prepare(directory)
-        limit = None
-        if case.file_size_limit is not None:
-            def limit():
-                resource.setrlimit(resource.RLIMIT_FSIZE,
-                                   (case.file_size_limit, case.file_size_limit))
-        try:
-            result = subprocess.run(build_command(binary_for(binary, case), case), cwd=directory,
-                                    input=as_bytes(case.stdin), capture_output=True,
-                                    timeout=case.timeout,
-                                    env=dict(environment(), **case.environment),
-                                    preexec_fn=limit)
-        except subprocess.TimeoutExpired as e:
-            return [f"no end within {case.timeout} s; output so far:\n"
-                    + "".join(show(e.stdout or b""))]
+        command = build_command(binary_for(binary, case), case)
+        env = dict(environment(), **case.environment)
+        if isinstance(case.stdin, list) or case.between:
+            failure, result = converse(command, directory, env, case)
+            if failure:
+                return [failure]
+        else:
+            try:
+                result = subprocess.run(command, cwd=directory,
+                                        input=as_bytes(case.stdin), capture_output=True,
+                                        timeout=case.timeout, env=env,
+                                        preexec_fn=child_setup(case))
+            except subprocess.TimeoutExpired as e:
+                return [no_end(case, e.stdout or b"")]
         if result.returncode != 0:
             failures.append(f"exit status {result.returncode}, expected 0")
         if result.stderr:

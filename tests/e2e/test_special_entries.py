@@ -21,7 +21,7 @@ import stat
 import subprocess
 import sys
 import time
-from typing import List
+from typing import Callable, List, Optional
 
 from harness import NOBODY, Case, as_bytes
 from texts import *
@@ -167,9 +167,10 @@ def planted_link_to_a_private_game(directory: str) -> None:
     os.lchown(link, OTHER_USER, OTHER_USER)
 
 
-def opening_as(uid: int, path: str) -> int:
-    """The error with which the user `uid` fails to open the file for
-    reading, or 0 when they can."""
+def as_user(uid: int, action: Callable[[], None], umask: Optional[int] = None) -> int:
+    """Runs the action in a child process of the user `uid`, in their own
+    group and no other; answers 0 when it held, the error of the system call
+    that failed, or 1."""
     child = os.fork()
     if child == 0:
         code = 1
@@ -177,13 +178,23 @@ def opening_as(uid: int, path: str) -> int:
             os.setgroups([])
             os.setgid(uid)
             os.setuid(uid)
-            os.close(os.open(path, os.O_RDONLY))
+            if umask is not None:
+                os.umask(umask)
+            action()
             code = 0
         except OSError as e:
-            code = e.errno
+            code = e.errno or 1
+        except BaseException as e:  # reported by the parent
+            os.write(2, f"as user {uid}: {e!r}\n".encode())
         finally:
             os._exit(code)
     return os.waitstatus_to_exitcode(os.waitpid(child, 0)[1])
+
+
+def opening_as(uid: int, path: str) -> int:
+    """The error with which the user `uid` fails to open the file for
+    reading, or 0 when they can."""
+    return as_user(uid, lambda: os.close(os.open(path, os.O_RDONLY)))
 
 
 def the_copy_is_roots_and_private(directory: str) -> List[str]:
@@ -215,10 +226,12 @@ def group_of_the_copy(gid: int):
     return check
 
 
-def in_a_group_not_theirs(directory: str) -> None:
-    game = os.path.join(directory, SAVE)
-    os.chown(game, NOBODY, OTHER_USER)
-    os.chmod(game, 0o664)
+def in_a_group_not_theirs(mode: int):
+    def prepare(directory: str) -> None:
+        game = os.path.join(directory, SAVE)
+        os.chown(game, NOBODY, OTHER_USER)
+        os.chmod(game, mode)
+    return prepare
 
 
 CASES = waiting_writer_cases() + [
@@ -230,7 +243,15 @@ CASES = waiting_writer_cases() + [
     # User 65534 is no member of the group 65533 of their own file: the copy
     # is in their group, which gets what others got, read only.
     Case("a group that cannot be kept gets what others get", ["N"], stdin="S\n",
-         files=with_files(BLACK_TO_MOVE), prepare=in_a_group_not_theirs,
+         files=with_files(BLACK_TO_MOVE), prepare=in_a_group_not_theirs(0o664),
          modes_after={SAVE: 0o644}, check=group_of_the_copy(NOBODY), stdout=BLACK_SAVES,
          unprivileged=True),
+    # The copy's group and others get only what the file gave both its group
+    # and its others: 0604 kept its group out, 0660 its others, and the copy
+    # is its owner's alone.
+    *[Case(f"a group that cannot be kept, mode {mode:o}, gives {copy:o}", ["N"], stdin="S\n",
+           files=with_files(BLACK_TO_MOVE), prepare=in_a_group_not_theirs(mode),
+           modes_after={SAVE: copy}, check=group_of_the_copy(NOBODY), stdout=BLACK_SAVES,
+           unprivileged=True)
+      for mode, copy in [(0o604, 0o600), (0o660, 0o600)]],
 ]

@@ -181,6 +181,11 @@ TEST_F(Droits, GroupBitsNeverPassToAnotherGroup) {
         {lien, 0660, MOI, EQUIPE, false, 0, 0600, MOI},
         {lien, 0666, AUTRE, EQUIPE, true, 002, 0644, MOI},
         {lien, 0662, AUTRE, EQUIPE, false, 0, 0622, MOI},
+        // Shut out of a file that others may read, a group stays shut out:
+        // its members are others to the new file.
+        {fichier, 0604, MOI, EQUIPE, false, 022, 0600, MOI},
+        {lien, 0604, MOI, EQUIPE, false, 0, 0600, MOI},
+        {lien, 0646, AUTRE, EQUIPE, false, 0, 0644, MOI},
     };
     for (const auto& c : cas) {
         std::ostringstream description;
@@ -205,6 +210,52 @@ TEST_F(Droits, GroupBitsNeverPassToAnotherGroup) {
         EXPECT_EQ(apres.groupe, c.groupenouveau) << quoi;
         fs::remove("partie");
         fs::remove("dehors");
+    }
+}
+
+// Whatever stands at the name by the time of the save (someone else's file
+// open to all, put there in place of the user's own; a link left dangling;
+// nothing), the copy has no bit that the file its text was read from lacked.
+// To a file of another group, the copy's group is no more than others: it
+// gets no more than the copy's others, and both no more than what that file
+// gave both its group and its others. The entry at the name still bounds the
+// copy too. The umask is 022.
+TEST_F(Droits, ACopyIsNoMoreOpenThanTheFileItsTextWasReadFrom) {
+    enum Entree { aucune, mien, autrui, pendant };
+    const struct {
+        Entree entree;
+        mode_t modeentree;
+        Provenance source;
+        mode_t nouveau;
+    } cas[] = {
+        {aucune, 0, {0600, MOI}, 0600},     {aucune, 0, {0644, MOI}, 0644},
+        {aucune, 0, {0640, EQUIPE}, 0600},  {aucune, 0, {0666, EQUIPE}, 0644},
+        {autrui, 0666, {0600, MOI}, 0600},  {autrui, 0666, {0664, MOI}, 0644},
+        {pendant, 0, {0600, MOI}, 0600},    {pendant, 0, {0604, EQUIPE}, 0600},
+        {mien, 0644, {0644, MOI}, 0644},    {mien, 0600, {0644, MOI}, 0600},
+        {mien, 0666, {0604, MOI}, 0604},    {mien, 0660, {0664, EQUIPE}, 0600},
+    };
+    for (const auto& c : cas) {
+        std::ostringstream description;
+        const char* const noms[] = {"no entry", "own file", "other's file", "dangling link"};
+        description << noms[c.entree] << " " << std::oct << c.modeentree << ", read from "
+                    << c.source.mode << std::dec << " of group " << c.source.groupe;
+        const std::string quoi = description.str();
+        if (c.entree == mien) fichierde("partie", "ancienne\n", MOI, MOI, c.modeentree);
+        if (c.entree == autrui) fichierde("partie", "ancienne\n", AUTRE, AUTRE, c.modeentree);
+        if (c.entree == pendant) fs::create_symlink("absent", "partie");
+        const Provenance source = c.source;
+        EXPECT_TRUE(comme(MOI, MOI, {MOI}, [source] {
+            ::umask(022);
+            return remplacefichier(CIBLE, "nouvelle\n", Ecriture::remplace, source);
+        })) << quoi;
+        EXPECT_EQ(contenu("partie"), "nouvelle\n") << quoi;
+        const Statut apres = statutde("partie");
+        EXPECT_EQ(apres.mode, c.nouveau) << quoi << ": " << std::oct << apres.mode;
+        EXPECT_EQ(apres.proprietaire, MOI) << quoi;
+        EXPECT_EQ(apres.groupe, MOI) << quoi;
+        EXPECT_EQ(entrees(), std::set<std::string>{"partie"}) << quoi;
+        fs::remove("partie");
     }
 }
 

@@ -1,7 +1,10 @@
 // Replacing files on disk: modes, links, entries planted at the names a
 // write might use, failures, and creations that race other writers.
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -194,6 +197,83 @@ TEST_F(Disque, ACreationLeavesNoSecondNameBehind) {
     EXPECT_FALSE(remplacefichier(CIBLE, "nouvelle\n", Ecriture::creation));
     EXPECT_EQ(contenu("partie"), "nouvelle\n");
     EXPECT_EQ(entrees(), std::set<std::string>{"partie"});
+}
+
+// A new file whose name cannot be removed stays known to the cleanup on
+// signals, after the failed write too, until it is gone: a signal that ends
+// the program removes it, and so does the next write, before anything else,
+// or fails. Once it is gone, every signal has its own action back.
+TEST_F(Disque, ANewFileThatCannotBeRemovedStaysKnownUntilItIsGone) {
+    struct sigaction avant {};
+    ASSERT_EQ(::sigaction(SIGTERM, nullptr, &avant), 0);
+    const auto actionrendue = [&avant] {
+        struct sigaction maintenant {};
+        ::sigaction(SIGTERM, nullptr, &maintenant);
+        return maintenant.sa_handler == avant.sa_handler;
+    };
+    const auto reste = [] {
+        std::set<std::string> noms = entrees();
+        noms.erase("partie");
+        return noms;
+    };
+    const AppelsNormaux normaux;
+    essaisjeu::sansrenommageexclusif = true;
+    for (int epreuve = 0; epreuve < 3; ++epreuve) {
+        fs::remove("partie");
+        // The second name is taken, then neither removal of the first works.
+        essaisjeu::suppressionsratees = 2;
+        EXPECT_FALSE(remplacefichier(CIBLE, "nouvelle\n", Ecriture::creation));
+        EXPECT_EQ(reste().size(), 1u) << epreuve;
+        EXPECT_FALSE(actionrendue()) << epreuve;
+        if (epreuve == 0) {
+            // A signal ends a child of this process: the name goes with it.
+            const pid_t fils = ::fork();
+            if (fils == 0) {
+                ::kill(::getpid(), SIGTERM);
+                ::_exit(0);
+            }
+            int statut = 0;
+            ::waitpid(fils, &statut, 0);
+            EXPECT_TRUE(WIFSIGNALED(statut) && WTERMSIG(statut) == SIGTERM) << statut;
+            EXPECT_TRUE(reste().empty());
+        }
+        if (epreuve == 1) {
+            // Still not removable: the next write fails and leaves all as it is.
+            essaisjeu::suppressionsratees = 1;
+            EXPECT_FALSE(remplacefichier(CIBLE, "encore\n"));
+            EXPECT_EQ(reste().size(), 1u);
+            EXPECT_EQ(contenu("partie"), "nouvelle\n");
+        }
+        EXPECT_TRUE(remplacefichier(CIBLE, "enfin\n")) << epreuve;
+        EXPECT_EQ(contenu("partie"), "enfin\n") << epreuve;
+        EXPECT_TRUE(reste().empty()) << epreuve;
+        EXPECT_TRUE(actionrendue()) << epreuve;
+    }
+}
+
+// A close of the new file that fails (a late write error) fails the write.
+// Where the directory can be opened, the file is closed before the rename,
+// and the previous file stays as it was; in a directory that cannot be read
+// (mode 0300) it is closed after the flush, and the name holds the new file,
+// not known to be on disk.
+TEST_F(Droits, AFailedCloseOfTheNewFileFailsTheWrite) {
+    ASSERT_EQ(::chown(".", MOI, MOI), 0);
+    for (mode_t modedossier : {0700, 0300}) {
+        ASSERT_EQ(::chmod(".", 0700), 0);
+        ecrit("partie", "ancienne\n");
+        ASSERT_EQ(::chown("partie", MOI, MOI), 0);
+        ASSERT_EQ(::chmod(".", modedossier), 0);
+        EXPECT_TRUE(comme(MOI, MOI, {MOI}, [] {
+            const AppelsNormaux normaux;
+            essaisjeu::fermeturesratees = 1;
+            return !remplacefichier(CIBLE, "nouvelle\n") && essaisjeu::fermeturesratees == 0;
+        })) << std::oct << modedossier;
+        ASSERT_EQ(::chmod(".", 0700), 0);
+        EXPECT_EQ(contenu("partie"), modedossier == 0700 ? "ancienne\n" : "nouvelle\n")
+            << std::oct << modedossier;
+        EXPECT_EQ(entrees(), std::set<std::string>{"partie"}) << std::oct << modedossier;
+        fs::remove("partie");
+    }
 }
 
 // A directory its user may write and search but not read (mode 0300) cannot
