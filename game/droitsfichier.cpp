@@ -72,10 +72,10 @@ bool heritage(const std::string& cible, const std::optional<Provenance>& source,
 }
 
 // The owner and the group first, the mode last: a change of owner could
-// clear bits set before it. Where the group whose bits a file gave is not the
-// new file's (this user is no member of it, there was none to give, or the
-// text came from a file of another group), the new file's group is held to
-// what that file gave everyone.
+// clear bits set before it. Each file that bounds the new one and whose group
+// is not the new file's (this user is no member of it, a link to someone
+// else's file gave none, or the text came from a file of another group)
+// holds the new file's group and others as sansautregroupe says.
 bool appliqueheritage(int fd, const Heritage& h) {
     if (!h.regle) return true;
     const bool groupedonne =
