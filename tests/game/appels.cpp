@@ -46,7 +46,7 @@ bool liscible(int fd) {
 
 // The descriptor writes a regular file: the writer's new file, before its
 // rename or after it.
-bool ecritfichier(int fd) {
+bool ecritregulier(int fd) {
     struct stat etat {};
     return (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_WRONLY && ::fstat(fd, &etat) == 0 &&
            S_ISREG(etat.st_mode);
@@ -120,7 +120,7 @@ ssize_t read(int fd, void* donnees, size_t taille) {
 }
 
 int close(int fd) {
-    const bool rate = essaisjeu::fermeturesratees > 0 && ecritfichier(fd);
+    const bool rate = essaisjeu::fermeturesratees > 0 && ecritregulier(fd);
     const int fait = static_cast<int>(::syscall(SYS_close, fd));
     if (rate && fait == 0) {
         --essaisjeu::fermeturesratees;
