@@ -145,10 +145,17 @@ void ferme(int& fd) {
     fd = -1;
 }
 
+// Which file the new one is, taken while it is open.
+Identite identitede(int fd) {
+    struct statx statut {};
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_BTIME, &statut) != 0) return {};
+    return provenancede(statut).identite;
+}
+
 } // namespace
 
 bool remplacefichier(const std::string& cible, const std::string& texte, Ecriture ecriture,
-                     const std::optional<Provenance>& source) {
+                     const std::optional<Provenance>& source, Identite* copie) {
     Heritage h;
     if (!heritage(cible, source, h)) return false;
     GardeSignaux gardesignaux;
@@ -159,6 +166,7 @@ bool remplacefichier(const std::string& cible, const std::string& texte, Ecritur
     int fd = creetemporaire(cible, h.creation(), nom);
     if (fd < 0) return false;
     bool pret = appliqueheritage(fd, h) && ecrittout(fd, texte) && ::fsync(fd) == 0;
+    const Identite nouveau = identitede(fd);
     // The directory is opened before the rename: where it can be, the new
     // file is closed first, so that a close that fails still leaves the
     // previous file in place.
@@ -179,5 +187,6 @@ bool remplacefichier(const std::string& cible, const std::string& texte, Ecritur
     // The new file has its name: a failure from here on cannot bring the
     // previous one back, but the save is not known to be on disk and is not
     // reported done.
+    if (copie) *copie = nouveau;
     return synchronise(fdossier, fd);
 }

@@ -28,6 +28,9 @@ enum class Ecriture { remplace, creation };
 // known to be: after a crash the path may hold the previous file.
 // A signal that would end the program during the write removes the new file
 // before it takes its usual course (signauxecriture.h).
+// Where copie is given, it receives the identity of the new file once that
+// file has the path's name, a failure after the rename included.
 bool remplacefichier(const std::string& chemin, const std::string& texte,
                      Ecriture ecriture = Ecriture::remplace,
-                     const std::optional<Provenance>& source = std::nullopt);
+                     const std::optional<Provenance>& source = std::nullopt,
+                     Identite* copie = nullptr);

@@ -29,10 +29,10 @@ std::string chemin(const std::string& nom) { return "./" + nom; }
 // run or a kill sees the previous file or the new one, never a part.
 template <class Ecrivain>
 bool ecritfichier(const std::string& nom, Ecrivain ecrivain, Ecriture ecriture,
-                  const std::optional<Provenance>& source = std::nullopt) {
+                  const std::optional<Provenance>& source = std::nullopt, Identite* copie = nullptr) {
     std::ostringstream texte;
     ecrivain(texte);
-    return texte && remplacefichier(chemin(nom), texte.str(), ecriture, source);
+    return texte && remplacefichier(chemin(nom), texte.str(), ecriture, source, copie);
 }
 
 // A bool goes out as 1 or 0.
@@ -118,8 +118,15 @@ bool lispartie(std::istream& flux) {
 
 namespace {
 
+// Once a save has put its copy at the name, that copy is the game's own
+// file: its owner's changes to it stand at the next save, as they would have
+// on the file read. Any other file is still held to the rights the game was
+// read with.
 bool sauve(Ecriture ecriture) {
-    if (ecritfichier(fichiersauvegarde, ecritpartie, ecriture, provenancepartie())) {
+    Identite copie;
+    const bool faite = ecritfichier(fichiersauvegarde, ecritpartie, ecriture, provenancepartie(), &copie);
+    if (provenancepartie() && copie.connue) provenancepartie()->identite = copie;
+    if (faite) {
         console() << "Partie sauvegard" E_AIGU "e dans " << fichiersauvegarde << " \n";
         return true;
     }

@@ -30,6 +30,7 @@ int erreurlecture = EIO;
 off_t octetsavantechec = 0;
 int lecturesratees = 0;
 int fermeturesratees = 0;
+int erreurfchown = 0;
 
 } // namespace essaisjeu
 
@@ -136,6 +137,14 @@ ssize_t write(int fd, const void* donnees, size_t taille) {
         return 0;
     }
     return ::syscall(SYS_write, fd, donnees, taille);
+}
+
+int fchown(int fd, uid_t proprietaire, gid_t groupe) noexcept {
+    if (essaisjeu::erreurfchown != 0) {
+        errno = essaisjeu::erreurfchown;
+        return -1;
+    }
+    return static_cast<int>(::syscall(SYS_fchown, fd, proprietaire, groupe));
 }
 
 int renameat2(int dossierancien, const char* ancien, int dossiernouveau, const char* nouveau,

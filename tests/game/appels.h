@@ -50,6 +50,9 @@ extern int lecturesratees;
 // (the writer's new file) close it and report EIO, as a file system that
 // finds a late write error does.
 extern int fermeturesratees;
+// The error that every fchown answers (EINVAL, as for an owner that a user
+// namespace does not map); 0 for none.
+extern int erreurfchown;
 
 // Puts them all back as they were, whatever a test leaves behind.
 class AppelsNormaux {
@@ -70,6 +73,7 @@ public:
         octetsavantechec = 0;
         lecturesratees = 0;
         fermeturesratees = 0;
+        erreurfchown = 0;
     }
     AppelsNormaux(const AppelsNormaux&) = delete;
     AppelsNormaux& operator=(const AppelsNormaux&) = delete;

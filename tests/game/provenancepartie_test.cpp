@@ -96,4 +96,24 @@ TEST_F(Provenances, SavesAreNoMoreOpenThanTheFileLoaded) {
     EXPECT_EQ(modesauvee(), 0666u);
 }
 
+// The file read, then each copy a save puts in its place, is the game's own
+// file: its owner's changes to it stand at the next save. A file put at the
+// name by anyone else is still held to the rights the game was read with.
+TEST_F(Provenances, AnOwnersChangeOfTheGamesFileStandsFromSaveToSave) {
+    const essaisjeu::Masque masque(022);
+    partieen(0600);
+    chargepartie();
+    ASSERT_EQ(::chmod(fichiersauvegarde.c_str(), 0640), 0);
+    EXPECT_TRUE(sauvepartie());
+    EXPECT_EQ(modesauvee(), 0640u);
+    ASSERT_EQ(::chmod(fichiersauvegarde.c_str(), 0644), 0);
+    EXPECT_TRUE(sauvepartie());
+    EXPECT_EQ(modesauvee(), 0644u);
+    EXPECT_TRUE(sauvepartie());
+    EXPECT_EQ(modesauvee(), 0644u);
+    partieen(0666);
+    EXPECT_TRUE(sauvepartie());
+    EXPECT_EQ(modesauvee(), 0600u);
+}
+
 } // namespace

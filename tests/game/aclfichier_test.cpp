@@ -1,0 +1,209 @@
+// ACLs: what an ACL gives all but its owner, and what a copy keeps of the ACL
+// of the file it replaces, the file its text was read from, and its
+// directory's default one.
+
+#include <sys/stat.h>
+#include <sys/xattr.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <sstream>
+#include <string>
+
+#include "autresutilisateurs.h"
+#include "game/aclfichier.h"
+
+namespace {
+
+using namespace essaisjeu;
+
+// An ACL as the kernel keeps it in its attribute, from its entries in order.
+enum Etiquette : std::uint16_t { UO = 0x01, U = 0x02, GO = 0x04, G = 0x08, M = 0x10, O = 0x20 };
+struct Entree {
+    Etiquette etiquette;
+    std::uint16_t droits;
+    std::uint32_t id = static_cast<std::uint32_t>(-1);
+};
+
+void ajoute(std::string& octets, std::uint32_t valeur, int taille) {
+    for (int i = 0; i < taille; ++i) octets += static_cast<char>((valeur >> (8 * i)) & 0xff);
+}
+
+std::string acl(std::initializer_list<Entree> entrees, std::uint32_t version = 2) {
+    std::string octets;
+    ajoute(octets, version, 4);
+    for (const Entree& e : entrees) {
+        ajoute(octets, e.etiquette, 2);
+        ajoute(octets, e.droits, 2);
+        ajoute(octets, e.id, 4);
+    }
+    return octets;
+}
+
+TEST(Acl, WhatEveryEntryButTheOwnersGives) {
+    const struct {
+        const char* quoi;
+        std::string acl;
+        mode_t partage;
+    } cas[] = {
+        {"no ACL", "", 07},
+        {"bits alone", acl({{UO, 6}, {GO, 4}, {O, 4}}), 04},
+        {"one user let in", acl({{UO, 6}, {U, 4, AUTRE}, {GO, 0}, {M, 4}, {O, 0}}), 0},
+        {"one user shut out", acl({{UO, 6}, {U, 0, AUTRE}, {GO, 4}, {M, 4}, {O, 4}}), 0},
+        {"the mask bounds each", acl({{UO, 7}, {U, 7, AUTRE}, {GO, 7}, {G, 7, EQUIPE}, {M, 5}, {O, 7}}), 05},
+        {"others least", acl({{UO, 7}, {U, 7, AUTRE}, {GO, 6}, {M, 7}, {O, 4}}), 04},
+        {"another version", acl({{UO, 6}, {GO, 4}, {O, 4}}, 3), 0},
+        {"an entry cut short", acl({{UO, 6}, {GO, 4}, {O, 4}}).substr(0, 19), 0},
+        {"an unknown entry", acl({{UO, 6}, {static_cast<Etiquette>(0x40), 4}, {O, 4}}), 0},
+    };
+    for (const auto& c : cas) EXPECT_EQ(partageacl(c.acl), c.partage) << c.quoi;
+}
+
+class Acls : public Droits {
+protected:
+    void SetUp() override {
+        Droits::SetUp();
+        if (IsSkipped()) return;
+        fichierde("essai", "", 0, 0, 0600);
+        if (::setxattr("essai", "system.posix_acl_access", UNLETIN.data(), UNLETIN.size(), 0) != 0)
+            GTEST_SKIP() << "this file system keeps no ACL";
+        fs::remove("essai");
+    }
+    static std::string aclde(const std::string& chemin) {
+        std::string octets;
+        EXPECT_TRUE(litacl(chemin, octets)) << chemin;
+        return octets;
+    }
+    static void donneacl(const std::string& chemin, const std::string& octets,
+                         const char* attribut = "system.posix_acl_access") {
+        ASSERT_EQ(::setxattr(chemin.c_str(), attribut, octets.data(), octets.size(), 0), 0) << chemin;
+    }
+    // 0600 with one more user who may read: the bits show 0640.
+    inline static const std::string UNLETIN = acl({{UO, 6}, {U, 4, AUTRE}, {GO, 0}, {M, 4}, {O, 0}});
+    // 0644 that one user may not read.
+    inline static const std::string UNEXCLU = acl({{UO, 6}, {U, 0, AUTRE}, {GO, 4}, {M, 4}, {O, 4}});
+    // What a directory hands down: one more user who may read and write.
+    inline static const std::string EQUIPEPARDEFAUT =
+        acl({{UO, 6}, {U, 6, AUTRE}, {GO, 0}, {M, 6}, {O, 0}});
+};
+
+// A copy with its file's own rights takes that file's ACL as it is: the
+// user's own file, through a link too, a file read at start and saved, a
+// file that root saves for its owner, and a file made with the directory's
+// default ACL, at its next save.
+TEST_F(Acls, ACopyWithItsFilesOwnRightsTakesItsAcl) {
+    const struct {
+        const char* quoi;
+        bool lien;
+        bool lu;
+        bool parroot;
+        std::string acl;
+    } cas[] = {
+        {"own file, one user let in", false, false, false, UNLETIN},
+        {"own file, one user shut out", false, false, false, UNEXCLU},
+        {"own link, one user let in", true, false, false, UNLETIN},
+        {"read from the same file", false, true, false, UNLETIN},
+        {"saved by root", false, true, true, UNEXCLU},
+    };
+    for (const auto& c : cas) {
+        const std::string vise = c.lien ? "dehors" : "partie";
+        fichierde(vise, "ancienne\n", MOI, MOI, 0600);
+        donneacl(vise, c.acl);
+        if (c.lien) {
+            fs::create_symlink("dehors", "partie");
+            ASSERT_EQ(::lchown("partie", MOI, MOI), 0);
+        }
+        const mode_t avant = statutde(vise).mode;
+        const bool lu = c.lu;
+        const auto sauve = [lu] {
+            std::optional<Provenance> source;
+            if (lu) source = LectureFichier(CIBLE).provenance();
+            return remplacefichier(CIBLE, "nouvelle\n", Ecriture::remplace, source);
+        };
+        EXPECT_TRUE(c.parroot ? sauve() : comme(MOI, MOI, {MOI}, sauve)) << c.quoi;
+        EXPECT_EQ(contenu("partie"), "nouvelle\n") << c.quoi;
+        EXPECT_EQ(aclde("partie"), c.acl) << c.quoi;
+        const Statut copie = statutde("partie");
+        EXPECT_EQ(copie.mode, avant) << c.quoi << ": " << std::oct << copie.mode;
+        EXPECT_EQ(copie.proprietaire, MOI) << c.quoi;
+        fs::remove("partie");
+        fs::remove("dehors");
+    }
+
+    // A team's directory: the file made there first takes the default ACL,
+    // and keeps it from then on.
+    donneacl(".", EQUIPEPARDEFAUT, "system.posix_acl_default");
+    EXPECT_TRUE(comme(MOI, MOI, {MOI}, [] { return remplacefichier(CIBLE, "premiere\n"); }));
+    const std::string herite = aclde("partie");
+    EXPECT_EQ(partageacl(herite), 0u);
+    EXPECT_NE(herite, "");
+    EXPECT_TRUE(comme(MOI, MOI, {MOI}, [] {
+        return remplacefichier(CIBLE, "suivante\n", Ecriture::remplace, LectureFichier(CIBLE).provenance());
+    }));
+    EXPECT_EQ(contenu("partie"), "suivante\n");
+    EXPECT_EQ(aclde("partie"), herite);
+}
+
+// Every other copy whose rights are given has no ACL, not even its
+// directory's default one, and gives its group and others no more than every
+// entry of each bounding file's ACL gave; the umask is 022.
+TEST_F(Acls, AnyOtherCopyHasNoAclAndNoMoreThanAnAclGaveAll) {
+    enum Cas { sansacl, echange, lienautrui, autregroupe };
+    const struct {
+        const char* quoi;
+        Cas cas;
+        mode_t nouveau;
+    } cas[] = {
+        {"own 0640 file without an ACL, in a directory with a default one", sansacl, 0640},
+        {"read from a file with an ACL, then someone else's 0666 file put in its place", echange, 0600},
+        {"a link to someone else's file that the user may write and that shuts one user out", lienautrui,
+         0600},
+        {"own file of a group not the user's, with an ACL", autregroupe, 0600},
+    };
+    donneacl(".", EQUIPEPARDEFAUT, "system.posix_acl_default");
+    for (const auto& c : cas) {
+        std::optional<Provenance> source;
+        switch (c.cas) {
+        case sansacl:
+            fichierde("partie", "ancienne\n", MOI, MOI, 0640);
+            ASSERT_EQ(::removexattr("partie", "system.posix_acl_access"), 0);
+            ASSERT_EQ(aclde("partie"), "");
+            break;
+        case echange:
+            fichierde("partie", "ancienne\n", MOI, MOI, 0600);
+            donneacl("partie", UNLETIN);
+            source = LectureFichier(CIBLE).provenance();
+            fs::remove("partie");
+            fichierde("partie", "posee\n", AUTRE, AUTRE, 0666);
+            ASSERT_EQ(::removexattr("partie", "system.posix_acl_access"), 0);
+            break;
+        case lienautrui:
+            fichierde("dehors", "d'autrui\n", AUTRE, AUTRE, 0644);
+            donneacl("dehors", acl({{UO, 6}, {U, 6, MOI}, {U, 0, MOI - 2}, {GO, 4}, {M, 6}, {O, 4}}));
+            fs::create_symlink("dehors", "partie");
+            break;
+        case autregroupe:
+            fichierde("partie", "ancienne\n", MOI, EQUIPE, 0600);
+            donneacl("partie", acl({{UO, 6}, {U, 4, AUTRE}, {GO, 4}, {M, 4}, {O, 0}}));
+            break;
+        }
+        EXPECT_TRUE(comme(MOI, MOI, {MOI}, [source] {
+            ::umask(022);
+            return remplacefichier(CIBLE, "nouvelle\n", Ecriture::remplace, source);
+        })) << c.quoi;
+        EXPECT_EQ(contenu("partie"), "nouvelle\n") << c.quoi;
+        EXPECT_EQ(aclde("partie"), "") << c.quoi;
+        const Statut copie = statutde("partie");
+        EXPECT_EQ(copie.mode, c.nouveau) << c.quoi << ": " << std::oct << copie.mode;
+        EXPECT_EQ(copie.groupe, MOI) << c.quoi;
+        fs::remove("partie");
+        fs::remove("dehors");
+    }
+
+    // With nothing to take rights from, the new file is made as any other,
+    // its directory's default ACL included.
+    EXPECT_TRUE(comme(MOI, MOI, {MOI}, [] { return remplacefichier(CIBLE, "premiere\n"); }));
+    EXPECT_NE(aclde("partie"), "");
+}
+
+} // namespace
