@@ -121,11 +121,8 @@ TEST_F(Acls, ACopyWithItsFilesOwnRightsTakesItsAcl) {
             return remplacefichier(CIBLE, "nouvelle\n", Ecriture::remplace, source);
         };
         EXPECT_TRUE(c.parroot ? sauve() : comme(MOI, MOI, {MOI}, sauve)) << c.quoi;
-        EXPECT_EQ(contenu("partie"), "nouvelle\n") << c.quoi;
+        copieest(c.quoi, {avant, MOI, MOI});
         EXPECT_EQ(aclde("partie"), c.acl) << c.quoi;
-        const Statut copie = statutde("partie");
-        EXPECT_EQ(copie.mode, avant) << c.quoi << ": " << std::oct << copie.mode;
-        EXPECT_EQ(copie.proprietaire, MOI) << c.quoi;
         fs::remove("partie");
         fs::remove("dehors");
     }
@@ -191,11 +188,8 @@ TEST_F(Acls, AnyOtherCopyHasNoAclAndNoMoreThanAnAclGaveAll) {
             ::umask(022);
             return remplacefichier(CIBLE, "nouvelle\n", Ecriture::remplace, source);
         })) << c.quoi;
-        EXPECT_EQ(contenu("partie"), "nouvelle\n") << c.quoi;
+        copieest(c.quoi, {c.nouveau, MOI, MOI});
         EXPECT_EQ(aclde("partie"), "") << c.quoi;
-        const Statut copie = statutde("partie");
-        EXPECT_EQ(copie.mode, c.nouveau) << c.quoi << ": " << std::oct << copie.mode;
-        EXPECT_EQ(copie.groupe, MOI) << c.quoi;
         fs::remove("partie");
         fs::remove("dehors");
     }

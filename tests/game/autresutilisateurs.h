@@ -71,6 +71,15 @@ protected:
         ASSERT_EQ(::chown(nom.c_str(), proprietaire, groupe), 0);
         ASSERT_EQ(::chmod(nom.c_str(), mode), 0);
     }
+    // The copy a save made at CIBLE: its text "nouvelle\n", its mode, owner
+    // and group.
+    static void copieest(const std::string& quoi, const Statut& attendu) {
+        EXPECT_EQ(contenu("partie"), "nouvelle\n") << quoi;
+        const Statut copie = statutde("partie");
+        EXPECT_EQ(copie.mode, attendu.mode) << quoi << ": " << std::oct << copie.mode;
+        EXPECT_EQ(copie.proprietaire, attendu.proprietaire) << quoi;
+        EXPECT_EQ(copie.groupe, attendu.groupe) << quoi;
+    }
 };
 
 } // namespace essaisjeu

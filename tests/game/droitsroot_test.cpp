@@ -48,11 +48,7 @@ TEST_F(Droits, RootGivesACopyOnlyToTheGamesOwnOwner) {
             fichierde("partie", "posee\n", qui, qui, c.modealanom);
         }
         ASSERT_TRUE(remplacefichier(CIBLE, "nouvelle\n", Ecriture::remplace, source)) << quoi.str();
-        EXPECT_EQ(contenu("partie"), "nouvelle\n") << quoi.str();
-        const Statut copie = statutde("partie");
-        EXPECT_EQ(copie.mode, c.nouveau.mode) << quoi.str() << ": " << std::oct << copie.mode;
-        EXPECT_EQ(copie.proprietaire, c.nouveau.proprietaire) << quoi.str();
-        EXPECT_EQ(copie.groupe, c.nouveau.groupe) << quoi.str();
+        copieest(quoi.str(), c.nouveau);
         fs::remove("partie");
     }
 }
@@ -84,9 +80,7 @@ TEST_F(Droits, RootThatCannotGiveTheOwnerBackSavesNothing) {
     fs::remove("partie");
     fichierde("partie", "posee\n", AUTRE, AUTRE, 0644);
     EXPECT_TRUE(remplacefichier(CIBLE, "nouvelle\n", Ecriture::remplace, source));
-    const Statut copie = statutde("partie");
-    EXPECT_EQ(copie.proprietaire, 0u);
-    EXPECT_EQ(copie.mode, 0644u) << std::oct << copie.mode;
+    copieest("someone else's file at the name", {0644, 0, 0});
 }
 
 } // namespace

@@ -72,11 +72,7 @@ TEST_F(Droits, TheGamesOwnFileCountsAsItIsNow) {
             }
             return remplacefichier(CIBLE, "nouvelle\n", Ecriture::remplace, source);
         })) << quoi;
-        EXPECT_EQ(contenu("partie"), "nouvelle\n") << quoi;
-        const Statut copie = statutde("partie");
-        EXPECT_EQ(copie.mode, c.nouveau) << quoi << ": " << std::oct << copie.mode;
-        EXPECT_EQ(copie.proprietaire, MOI) << quoi;
-        EXPECT_EQ(copie.groupe, c.groupenouveau) << quoi;
+        copieest(quoi, {c.nouveau, MOI, c.groupenouveau});
         fs::remove("partie");
         fs::remove("dehors");
     }
