@@ -90,6 +90,8 @@ class Case:
     # writable by it unless `writable` is False.
     unprivileged: bool = False
     writable: bool = True
+    # The supplementary groups of that unprivileged run; none by default.
+    groups: List[int] = field(default_factory=list)
     # Set up as root (files that other users own): skipped otherwise.
     root: bool = False
     # Called with the directory path after the files are written and before
@@ -152,8 +154,9 @@ def build_command(binary: str, case: Case) -> List[str]:
     if case.frozen:
         command = ["faketime", "-f", FROZEN_TIME] + command
     if case.unprivileged:
-        command = ["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}",
-                   "--clear-groups"] + command
+        groups = (f"--groups={','.join(str(g) for g in case.groups)}" if case.groups
+                  else "--clear-groups")
+        command = ["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", groups] + command
     return command
 
 

@@ -23,6 +23,16 @@
 // apart with ':' (NAME@100:OTHER). The other files and standard input read
 // as ever.
 //
+// With MORVATH_ECHEC_FCHOWN set to EINVAL or EPERM, every fchown fails with
+// that error, as in a user namespace where the owner has no mapping (EINVAL)
+// or for a process that lacks the right to give files away (EPERM).
+//
+// With MORVATH_SANS_NOREPLACE set, a renameat2 with RENAME_NOREPLACE fails
+// with EINVAL, as on a file system that cannot rename on that condition.
+// With MORVATH_ECHEC_RETRAIT set to EPERM (or EIO), the first unlink of each
+// new file of the program's fails with that error; the next unlink of the
+// same name goes through, as after a passing refusal.
+//
 // Without them, nothing changes.
 
 #include <fcntl.h>
@@ -39,6 +49,8 @@
 
 namespace {
 
+bool nomnouveau(const char* chemin) { return std::strstr(chemin, ".tmp.") != nullptr; }
+
 bool fichiernouveau(int fd) {
     char lien[64];
     std::snprintf(lien, sizeof lien, "/proc/self/fd/%d", fd);
@@ -46,7 +58,7 @@ bool fichiernouveau(int fd) {
     const ssize_t longueur = ::readlink(lien, chemin, sizeof chemin - 1);
     if (longueur <= 0) return false;
     chemin[longueur] = '\0';
-    return std::strstr(chemin, ".tmp.") != nullptr;
+    return nomnouveau(chemin);
 }
 
 bool dossier(int fd) {
@@ -66,13 +78,33 @@ void retiens(int fd) {
     for (int i = 0; i < 3000 && ::access(repere, F_OK) != 0; ++i) ::usleep(10000);
 }
 
-// The error a flush of a directory or of a file system is to fail with, or 0.
-int echecsynchro() {
-    const char* erreur = std::getenv("MORVATH_ECHEC_SYNCHRO");
+// The error a variable names, or 0 where it is not set or names none of these.
+int erreurnommee(const char* variable) {
+    const char* erreur = std::getenv(variable);
     if (erreur == nullptr) return 0;
     if (std::strcmp(erreur, "EIO") == 0) return EIO;
     if (std::strcmp(erreur, "EINVAL") == 0) return EINVAL;
+    if (std::strcmp(erreur, "EPERM") == 0) return EPERM;
     return 0;
+}
+
+// The error a flush of a directory or of a file system is to fail with, or 0.
+int echecsynchro() { return erreurnommee("MORVATH_ECHEC_SYNCHRO"); }
+
+// The names of the new files whose first unlink has failed. Plain storage:
+// the program's cleanup may unlink from a signal handler.
+constexpr int nomsretenus = 64;
+char retires[nomsretenus][512];
+int nbretires = 0;
+
+// Whether this unlink of a new file's name is the first, to fail; it is
+// noted, so that the next one goes through.
+bool premierretrait(const char* chemin) {
+    for (int i = 0; i < nbretires; ++i)
+        if (std::strcmp(retires[i], chemin) == 0) return false;
+    if (nbretires == nomsretenus || std::strlen(chemin) >= sizeof retires[0]) return false;
+    std::strcpy(retires[nbretires++], chemin);
+    return true;
 }
 
 // Plain system calls, and the program's errno left as it was: the journal
@@ -149,4 +181,23 @@ extern "C" int syncfs(int fd) {
     note("syncfs\n");
     if (const int erreur = echecsynchro()) return echoue(erreur);
     return static_cast<int>(::syscall(SYS_syncfs, fd));
+}
+
+extern "C" int fchown(int fd, uid_t proprietaire, gid_t groupe) {
+    if (const int erreur = erreurnommee("MORVATH_ECHEC_FCHOWN")) return echoue(erreur);
+    return static_cast<int>(::syscall(SYS_fchown, fd, proprietaire, groupe));
+}
+
+extern "C" int renameat2(int dossierancien, const char* ancien, int dossiernouveau,
+                         const char* nouveau, unsigned int options) {
+    if ((options & RENAME_NOREPLACE) && std::getenv("MORVATH_SANS_NOREPLACE") != nullptr)
+        return echoue(EINVAL);
+    return static_cast<int>(
+        ::syscall(SYS_renameat2, dossierancien, ancien, dossiernouveau, nouveau, options));
+}
+
+extern "C" int unlink(const char* chemin) {
+    if (const int erreur = erreurnommee("MORVATH_ECHEC_RETRAIT"))
+        if (nomnouveau(chemin) && premierretrait(chemin)) return echoue(erreur);
+    return static_cast<int>(::syscall(SYS_unlinkat, AT_FDCWD, chemin, 0));
 }

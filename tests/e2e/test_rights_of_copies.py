@@ -8,26 +8,36 @@ while the game is in memory, or take the name's entry away; the copy the
 save makes of the user's private game must stay private all the same. An L
 that cannot read the name keeps the file the game came from; an L that reads
 another file takes that file's rights, narrower or wider; an L that finds no
-file makes a new game, limited only by the umask.
+file makes a new game, limited only by the umask. The game's own file, still
+at the name, counts as it is now: its owner may open it to others, or give it
+to another group of theirs, while the game is played.
 
 The program runs as user 65534 in a directory open to all users (0777, not
 sticky), where user 65533 may remove and plant entries; and as root, in the
 directory of a user (65533) who planted a link there to a third user's
-private game and takes the link away before root saves."""
+private game and takes the link away, or puts a file of their own in its
+place, before root saves. A copy root makes goes to the game's own owner
+alone: in a sticky directory where another user's file has taken the name of
+the user's game, it is root's own."""
 
 import errno
 import os
 import stat
-from typing import Callable, List
+from typing import Callable, List, Sequence
 
 from harness import NOBODY, Case, as_bytes
 from texts import *
 
-from test_special_entries import (PRIVATE_DIRECTORY, as_user, opening_as,
+from test_special_entries import (PRIVATE_DIRECTORY, PRIVATE_GAME, as_user, opening_as,
                                   planted_link_to_a_private_game,
                                   the_copy_is_roots_and_private)
 
 OTHER_USER = 65533
+# A second group of the user's, whose only other member is user 65532 (in it
+# as their own group).
+OWN_GROUP = 65532
+GROUP_MEMBER = 65532
+THEIR_GROUPS = [OWN_GROUP]
 # What the other user leaves at the name: its text never matters, only its
 # rights, which a save must not hand to the user's game.
 PLANTED = "another user's file, open to all\n"
@@ -44,10 +54,10 @@ NOT_RELOADED = SAVE_UNREADABLE + game_start(AFTER_E4, human_white=False) + PROMP
 LOST = eof_at_origin() + INVALID + IMPOSSIBLE + illegal(True) + FAREWELL
 
 
-def acting_as(uid: int, action: Callable[[], None]) -> None:
-    """Runs the action as the user `uid`, with no umask (the modes given are
-    the modes made); raises when it fails."""
-    status = as_user(uid, action, umask=0)
+def acting_as(uid: int, action: Callable[[], None], groups: Sequence[int] = ()) -> None:
+    """Runs the action as the user `uid`, with the supplementary `groups` and
+    no umask (the modes given are the modes made); raises when it fails."""
+    status = as_user(uid, action, umask=0, groups=groups)
     if status != 0:
         raise RuntimeError(f"the action of user {uid} failed with status {status}")
 
@@ -82,6 +92,10 @@ def nothing(name: str) -> None:
     pass
 
 
+def nothing_done(directory: str) -> None:
+    pass
+
+
 def a_dangling_link(name: str) -> None:
     os.symlink("nowhere", name)
 
@@ -107,38 +121,69 @@ def open_directory_with_game(mode: int):
     return prepare
 
 
-def the_users_copy(mode: int):
-    """The copy is the user's, in their group, and the other user may open
-    it exactly when its mode lets others read it."""
+def reads_as_its_mode_says(who: str, uid: int, path: str, readable: bool) -> List[str]:
+    refused = opening_as(uid, path)
+    if refused == (0 if readable else errno.EACCES):
+        return []
+    return [who + (" can read the copy" if refused == 0 else
+                   f" fails to open the copy with error {refused}"
+                   + (", expected to read it" if readable else ""))]
+
+
+def owned_by(uid: int, gid: int):
     def check(directory: str) -> List[str]:
-        failures = []
         copy = os.lstat(os.path.join(directory, SAVE))
         if not stat.S_ISREG(copy.st_mode):
             return ["the copy is no regular file"]
-        if (copy.st_uid, copy.st_gid) != (NOBODY, NOBODY):
-            failures.append(f"the copy belongs to {copy.st_uid}:{copy.st_gid}, "
-                            f"expected {NOBODY}:{NOBODY}")
-        refused = opening_as(OTHER_USER, os.path.join(directory, SAVE))
-        expected = 0 if mode & 0o004 else errno.EACCES
-        if refused != expected:
-            failures.append("the other user " + (
-                "can read the copy" if refused == 0 else
-                f"fails to open the copy with error {refused}"
-                + ("" if expected == errno.EACCES else ", expected to read it")))
+        if (copy.st_uid, copy.st_gid) != (uid, gid):
+            return [f"the copy belongs to {copy.st_uid}:{copy.st_gid}, expected {uid}:{gid}"]
+        return []
+    return check
+
+
+def the_users_copy(mode: int, group: int = NOBODY):
+    """The copy is the user's, in the given group of theirs; the other user
+    may open it exactly when its mode lets others read it, and a member of
+    the user's second group when that is its group and its mode lets the
+    group read it."""
+    def check(directory: str) -> List[str]:
+        failures = owned_by(NOBODY, group)(directory)
+        if failures:
+            return failures
+        copy = os.path.join(directory, SAVE)
+        failures += reads_as_its_mode_says("the other user", OTHER_USER, copy, bool(mode & 0o004))
+        if group == OWN_GROUP:
+            failures += reads_as_its_mode_says("a member of its group", GROUP_MEMBER, copy,
+                                               bool(mode & 0o040))
         return failures
     return check
 
 
 def users_case(name: str, mode: int, between: list, stdin: list, stdout: str,
-               saved: str, expected: int) -> Case:
+               saved: str, expected: int, groups: Sequence[int] = (),
+               group: int = NOBODY) -> Case:
     """The user's game of `mode`, loaded at start-up as black to move; the
     callables run at the prompt between the pieces of input; the copy left
-    holds `saved` with the mode `expected`."""
+    holds `saved` with the mode `expected`, in `group`. The user runs the
+    program in the supplementary `groups`."""
     return Case(name, ["N"], stdin=stdin, between=between,
                 files=with_files(BLACK_TO_MOVE), prepare=open_directory_with_game(mode),
                 files_after=with_files(saved), modes_after={SAVE: expected},
-                check=the_users_copy(expected), stdout=BEGIN + stdout + LOST,
-                unprivileged=True, umask=UMASK, timeout=20)
+                check=the_users_copy(expected, group), stdout=BEGIN + stdout + LOST,
+                unprivileged=True, groups=groups, umask=UMASK, timeout=20)
+
+
+def owners_change(what: str, mode: int, change: Callable[[str], None], expected: int,
+                  group: int = NOBODY) -> Case:
+    """The user, in both their groups, changes the rights of their own game
+    at the prompt, then saves: the game's own file is still at the name, and
+    its rights as they are now bound the copy, not those it was loaded
+    with."""
+    def between(directory: str) -> None:
+        game = os.path.join(directory, SAVE)
+        acting_as(NOBODY, lambda: change(game), groups=THEIR_GROUPS)
+    return users_case(f"the owner's {what} while playing holds for the copy", mode, [between],
+                      ["", "S\n"], SAVED, BLACK_TO_MOVE, expected, THEIR_GROUPS, group)
 
 
 def failed_reload(what: str, put: Callable[[str], None],
@@ -161,6 +206,49 @@ def roots_case(name: str, put: Callable[[str], None]) -> Case:
                              PRIVATE_DIRECTORY: None},
                 modes_after={SAVE: 0o600}, check=the_copy_is_roots_and_private,
                 stdout=BEGIN + SAVED + LOST, root=True, umask=UMASK, timeout=20)
+
+
+def sticky_directory_with_a_users_game(directory: str) -> None:
+    """Root's directory open to all and sticky, like /tmp, the user's
+    private game in it, and a private directory of the user's."""
+    os.chmod(directory, 0o1777)
+    game = os.path.join(directory, SAVE)
+    os.chown(game, NOBODY, NOBODY)
+    os.chmod(game, 0o600)
+    private = os.path.join(directory, PRIVATE_DIRECTORY)
+    os.mkdir(private, 0o700)
+    os.chown(private, NOBODY, NOBODY)
+
+
+def moved_away_and_replaced(directory: str) -> None:
+    """The user takes their game into their private directory (the sticky
+    bit lets no one else move it), and the other user puts a file of their
+    own, open to read, at the free name."""
+    name = os.path.join(directory, SAVE)
+    acting_as(NOBODY, lambda: os.rename(name, os.path.join(directory, PRIVATE_GAME)))
+    acting_as(OTHER_USER, lambda: a_file(0o644, PLANTED)(name))
+
+
+def the_users_game_for_root(mode: int, group: int):
+    """Root runs in the user's own directory, where the user's game of the
+    given mode and group is."""
+    def prepare(directory: str) -> None:
+        os.chmod(directory, 0o755)
+        os.chown(directory, NOBODY, NOBODY)
+        game = os.path.join(directory, SAVE)
+        os.chown(game, NOBODY, group)
+        os.chmod(game, mode)
+    return prepare
+
+
+def root_saves_for_the_user(name: str, group: int, between: Callable[[str], None]) -> Case:
+    """Root loads the user's 0640 game, the callable acts at the prompt, and
+    root saves: the copy is still the user's, of the same mode."""
+    return Case(name, ["N"], stdin=["", "S\n"], between=[between],
+                files=with_files(BLACK_TO_MOVE), prepare=the_users_game_for_root(0o640, group),
+                files_after=with_files(BLACK_TO_MOVE), modes_after={SAVE: 0o640},
+                check=owned_by(NOBODY, group), stdout=BEGIN + SAVED + LOST, root=True,
+                umask=UMASK, timeout=20)
 
 
 CASES = [
@@ -200,4 +288,33 @@ CASES = [
     roots_case("root saves a private game read through a link since removed", nothing),
     roots_case("root saves a private game read through a link since left dangling",
                a_dangling_link),
+    # The planter puts a file of their own, open to read, in the link's
+    # place: root's copy is root's own, of the private game's rights, and no
+    # copy for the planter.
+    roots_case("root saves a private game read through a link since replaced by the "
+               "planter's file", a_file(0o644, PLANTED)),
+    # The same without a link: in a sticky directory, the user's private
+    # game that root loaded is taken away by the user, and another user's
+    # file takes its name.
+    Case("root saves a user's private game whose name another user took in a sticky "
+         "directory", ["N"], stdin=["", "S\n"], between=[moved_away_and_replaced],
+         files=with_files(BLACK_TO_MOVE), prepare=sticky_directory_with_a_users_game,
+         files_after={PARAMS: DEFAULT_PARAMS, SAVE: BLACK_TO_MOVE, PRIVATE_DIRECTORY: None},
+         modes_after={SAVE: 0o600}, check=the_copy_is_roots_and_private,
+         stdout=BEGIN + SAVED + LOST, root=True, umask=UMASK, timeout=20),
+    # A game root saves for its owner stays theirs, group included: the very
+    # file it was loaded from, or another file of the same owner's put in
+    # its place.
+    root_saves_for_the_user("root saves a user's game for them, in their other group",
+                            OWN_GROUP, nothing_done),
+    root_saves_for_the_user("root saves a user's game that they replaced by another of theirs",
+                            NOBODY, at_the_name(NOBODY, a_file(0o644, DEPTH_2))),
+
+    # The owner changes the rights of their game while it is played.
+    owners_change("chmod 644 of a private game", 0o600,
+                  lambda game: os.chmod(game, 0o644), 0o644),
+    owners_change("chmod 664 of a game its group may read", 0o640,
+                  lambda game: os.chmod(game, 0o664), 0o664),
+    owners_change("chgrp to another group of theirs", 0o660,
+                  lambda game: os.chown(game, -1, OWN_GROUP), 0o660, OWN_GROUP),
 ]

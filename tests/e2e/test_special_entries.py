@@ -21,7 +21,7 @@ import stat
 import subprocess
 import sys
 import time
-from typing import Callable, List, Optional
+from typing import Callable, List, Optional, Sequence
 
 from harness import NOBODY, Case, as_bytes
 from texts import *
@@ -167,15 +167,16 @@ def planted_link_to_a_private_game(directory: str) -> None:
     os.lchown(link, OTHER_USER, OTHER_USER)
 
 
-def as_user(uid: int, action: Callable[[], None], umask: Optional[int] = None) -> int:
+def as_user(uid: int, action: Callable[[], None], umask: Optional[int] = None,
+            groups: Sequence[int] = ()) -> int:
     """Runs the action in a child process of the user `uid`, in their own
-    group and no other; answers 0 when it held, the error of the system call
-    that failed, or 1."""
+    group and the supplementary `groups`, no other; answers 0 when it held,
+    the error of the system call that failed, or 1."""
     child = os.fork()
     if child == 0:
         code = 1
         try:
-            os.setgroups([])
+            os.setgroups(list(groups))
             os.setgid(uid)
             os.setuid(uid)
             if umask is not None:
