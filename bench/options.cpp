@@ -4,7 +4,7 @@
 #include <climits>
 #include <cstdlib>
 
-#include "game/profondeur.h"
+#include "game/profondeurmax.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "game/affichage.h"
 #include "game/fichiers.h"
 #include "game/jeu.h"
-#include "game/profondeur.h"
+#include "game/profondeurmax.h"
 #include "position/entiers.h"
 #include "position/etat.h"
 

@@ -73,8 +73,10 @@ int creetemporaire(const std::string& cible, mode_t mode, std::string& nom) {
         SignauxRetenus retenus;
         const int fd = ::open(nom.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0) {
-            retiensnouveau(nom);
-            return fd;
+            if (retiensnouveau(nom)) return fd;
+            ::unlink(nom.c_str());
+            ::close(fd);
+            return -1;
         }
         if (errno != EEXIST) return -1;
     }
@@ -84,9 +86,10 @@ int creetemporaire(const std::string& cible, mode_t mode, std::string& nom) {
 // Puts the new file at the target's name. A creation never takes the place
 // of an entry that has appeared there since the name was found free; where
 // the file system cannot rename on that condition, a second name that only
-// a free name takes does the same, and the first goes. Should the first one
-// stay, the write fails, and the cleanup goes on knowing it until it is
-// removed: a second name of the game must not be left behind unknown.
+// a free name takes does the same, and the first goes. Once that second name
+// is made, the file is at the target's name, whole: should the first name
+// stay, the cleanup goes on knowing it until it is removed (a second name of
+// the game must not be left behind unknown), but the creation is made.
 bool renommetemporaire(const std::string& cible, Ecriture ecriture, const std::string& nom) {
     SignauxRetenus retenus;
     if (ecriture == Ecriture::remplace) {
@@ -94,7 +97,7 @@ bool renommetemporaire(const std::string& cible, Ecriture ecriture, const std::s
     } else if (::renameat2(AT_FDCWD, nom.c_str(), AT_FDCWD, cible.c_str(), RENAME_NOREPLACE) != 0) {
         if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return false;
         if (::link(nom.c_str(), cible.c_str()) != 0) return false;
-        if (::unlink(nom.c_str()) != 0) return false;
+        if (::unlink(nom.c_str()) != 0) return true;
     }
     oublienouveau();
     return true;

@@ -8,7 +8,7 @@
 #include "game/defauts.h"
 #include "game/ecriturefichier.h"
 #include "game/lecturefichier.h"
-#include "game/profondeur.h"
+#include "game/profondeurmax.h"
 #include "position/accents.h"
 #include "position/console.h"
 #include "position/entiers.h"
@@ -165,7 +165,8 @@ void chargepartie() {
         return;
     }
     // Its saves give no one more than this file did, whatever comes to
-    // stand at the name meanwhile.
+    // stand at the name meanwhile; while the file itself stands there, its
+    // rights as its owner leaves them.
     provenancepartie() = fichier.provenance();
     console() << separateur << "Partie charg" E_AIGU "e depuis " << fichiersauvegarde << " \n";
 }

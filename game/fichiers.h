@@ -18,9 +18,12 @@ bool fichierexiste(std::string nom);
 // Saved game: the piece count, six values per piece, then seven values of
 // game state, one decimal integer per line.
 // Writes pieces() and partie(); answers false (and says so) when the save is
-// not known to be on disk: the previous file is then left whole, unless only
-// the last flush failed. The new file is never more open than the one the
-// game was read from (provenancepartie).
+// not known to be on disk: the previous file is then left whole, unless what
+// failed came after the rename (the last flush, or, in a directory that
+// cannot be read, the close of the new file), the name then holding the new
+// file, whole. The new file is never more open than the one the game was
+// read from (provenancepartie), unless it replaces that very file, whose
+// rights as they are now then hold.
 bool sauvepartie();
 // Announces a new game with the message, sets up the start position, saves.
 // A new game was read from no file.
@@ -33,8 +36,8 @@ void nouvellepartie(const std::string& message);
 // A new game made here is saved only while the name is still free, never
 // over a game that another run has saved meanwhile.
 void chargepartie();
-// The rights of the file that the game in memory was read from, while it was
-// read from one: set by a load, cleared by a new game.
+// The rights and identity of the file that the game in memory was read
+// from, while it was read from one: set by a load, cleared by a new game.
 std::optional<Provenance>& provenancepartie();
 
 // Parameter file: the six evaluation weights, keys 0 to 5.

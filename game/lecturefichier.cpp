@@ -13,6 +13,8 @@
 #include <iterator>
 #include <system_error>
 
+#include "game/aclfichier.h"
+
 bool entreeexiste(const std::string& chemin) {
     struct stat statut {};
     return ::lstat(chemin.c_str(), &statut) == 0 || errno != ENOENT;
@@ -24,14 +26,32 @@ bool memefichier(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// The kernel's interface file systems, by the number fstatfs gives them:
-// proc, sysfs, debugfs, tracefs, securityfs, configfs (which the system's
-// header does not name) and efivarfs. Their files call themselves regular,
-// but reading one can take what its other readers wait for (the kernel's
-// log) or wait for ever.
+// The kernel's interface file systems, by the number fstatfs gives them.
+// Their files call themselves regular, but none is a game: reading one can
+// take what its other readers wait for (the kernel's log, a message queue's
+// next message), wait for ever, or report the system's own state. Those the
+// system's header does not name are written out.
 constexpr std::uint32_t interfacesnoyau[] = {
-    PROC_SUPER_MAGIC, SYSFS_MAGIC, DEBUGFS_MAGIC,  TRACEFS_MAGIC,
-    SECURITYFS_MAGIC, 0x62656570,  EFIVARFS_MAGIC,
+    PROC_SUPER_MAGIC,
+    SYSFS_MAGIC,
+    DEBUGFS_MAGIC,
+    TRACEFS_MAGIC,
+    SECURITYFS_MAGIC,
+    0x62656570, // configfs
+    EFIVARFS_MAGIC,
+    CGROUP_SUPER_MAGIC,
+    CGROUP2_SUPER_MAGIC,
+    BINFMTFS_MAGIC,
+    0x19800202, // mqueue
+    PSTOREFS_MAGIC,
+    BPF_FS_MAGIC,
+    SELINUX_MAGIC,
+    SMACK_MAGIC,
+    0x65735543, // fusectl
+    RDTGROUP_SUPER_MAGIC,
+    NSFS_MAGIC,
+    0x6e667364, // nfsd
+    0x67596969, // rpc_pipefs
 };
 
 // A file system that cannot be told is not trusted either.
@@ -44,14 +64,16 @@ bool surinterfacenoyau(int fd) {
 }
 
 // Every descriptor that reads is non-blocking: a read that would wait is
-// then an error, never a run that hangs.
+// then an error, never a run that hangs. That holds for whatever reports it
+// would wait; a file system that does not answer (a hung FUSE server, a
+// stalled network mount) reports nothing and holds the read all the same.
 constexpr int lecture = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
 // Where /proc is missing: the same name opened again, and kept only when it
 // reached the very file that was checked. Something swapped in at the name
 // between the check and this opening has been opened all the same (a pipe's
-// waiting writer woken, a device's driver called) before it is refused: only
-// /proc rules that out.
+// waiting writer woken, a device's driver called, a kernel's file opened)
+// before it is refused unread: only /proc rules that out.
 int ouvresansproc(const std::string& chemin, const struct stat& verifie) {
     const int fd = ::open(chemin.c_str(), lecture);
     if (fd < 0) return -1;
@@ -83,18 +105,20 @@ int ouvrereguliere(const std::string& chemin) {
     return fd;
 }
 
-// The descriptor that reads, and the rights of its file taken from it; -1
-// when there is none.
+// The descriptor that reads, and the rights and identity of its file taken
+// from it; -1 when there is none. An ACL that cannot be read counts as one
+// that gives no one anything.
 int ouvre(const std::string& chemin, Provenance& provenance) {
     const int fd = ouvrereguliere(chemin);
     if (fd < 0) return -1;
-    struct stat statut {};
-    if (::fstat(fd, &statut) != 0) {
+    struct statx statut {};
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_BTIME, &statut) != 0) {
         ::close(fd);
         return -1;
     }
-    provenance.mode = statut.st_mode & 0777;
-    provenance.groupe = statut.st_gid;
+    provenance = provenancede(statut);
+    std::string acl;
+    provenance.partage = litacl(fd, acl) ? partageacl(acl) : 0;
     return fd;
 }
 

@@ -19,10 +19,14 @@ bool entreeexiste(const std::string& chemin);
 // kernel's interfaces (/proc, /sys and their kind), which is no game: its
 // reading can drain what others wait for, or wait for ever. Where /proc is
 // not mounted, what stands at the name is checked, then opened: an entry
-// swapped in between those two steps can still be opened (see the .cpp).
+// swapped in between those two steps (a pipe, a device, a kernel's file) can
+// still be opened, though never read (see the .cpp).
 // A read that fails (EIO from a failing disk, say), or that would wait, is no
 // end of the file: the stream turns bad (badbit), so that a reader can tell a
-// damaged read from a short file and use nothing of it.
+// damaged read from a short file and use nothing of it. Only a file system
+// that does not answer at all (a FUSE server that hangs, a network mount
+// that stalls) holds the read until it answers, as it would any program's:
+// no flag of the descriptor bounds that wait.
 class LectureFichier {
 public:
     explicit LectureFichier(const std::string& chemin);
@@ -32,7 +36,8 @@ public:
 
     bool ouverte() const { return fd_ >= 0; }
     std::istream& flux() { return flux_; }
-    // The rights of the file opened, from the descriptor that reads it.
+    // The rights and identity of the file opened, from the descriptor that
+    // reads it.
     const Provenance& provenance() const { return provenance_; }
 
 private:

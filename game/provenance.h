@@ -1,12 +1,45 @@
 #pragma once
-// The rights of the file a text was read from: a copy of that text is never
-// given more than them (see droitsfichier.h).
+// The rights of the file a text was read from, and which file that was: a
+// copy of that text is never given more than them, unless the copy replaces
+// that very file (see droitsfichier.h).
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cstdint>
+
+// Which file it is. An inode number freed by a removal is handed straight
+// to the next new file, so the device and the inode alone could take a file
+// swapped in for the one read: its owner and, where the file system keeps
+// it, its birth time tell them apart.
+struct Identite {
+    dev_t peripherique = 0;
+    ino_t inode = 0;
+    uid_t proprietaire = static_cast<uid_t>(-1);
+    bool naissanceconnue = false;
+    std::int64_t naissance = 0;
+    std::uint32_t naissancens = 0;
+    // Nothing is known of a file that was never seen.
+    bool connue = false;
+};
+
+bool memefichier(const Identite& a, const Identite& b);
+
 struct Provenance {
+    Provenance() = default;
+    // Bits and group alone: a file with no ACL, of no file known.
+    Provenance(mode_t bits, gid_t groupedesbits) : mode(bits), groupe(groupedesbits) {}
+
     // Its permission bits (rwx for owner, group and others)...
     mode_t mode = 0;
     // ...and the group its group bits are for.
     gid_t groupe = 0;
+    // What every entry of its access ACL but the owner's gives (rwx, 07 for
+    // a file with none): the least it gives any user but its owner.
+    mode_t partage = 07;
+    Identite identite;
 };
+
+// The rights and the identity of a file from its status (the ACL is read
+// apart).
+Provenance provenancede(const struct statx& statut);

@@ -115,10 +115,12 @@ SignauxRetenus::SignauxRetenus() {
 
 SignauxRetenus::~SignauxRetenus() { ::sigprocmask(SIG_SETMASK, &ancien_, nullptr); }
 
-void retiensnouveau(const std::string& chemin) {
+bool retiensnouveau(const std::string& chemin) {
+    if (chemin.size() > longueurmaxnouveau) return false;
     std::memcpy(nouveau, chemin.data(), chemin.size());
     nouveau[chemin.size()] = '\0';
     nouveauexiste = 1;
+    return true;
 }
 
 void oublienouveau() { nouveauexiste = 0; }

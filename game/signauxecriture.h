@@ -36,9 +36,10 @@ private:
 // The new file of a write, known here alone: named as soon as it exists,
 // forgotten once it has been renamed or removed. Both are called with the
 // signals held back. The cleanup keeps one path of up to longueurmaxnouveau
-// bytes: the writer makes no longer one.
+// bytes: the writer makes no longer one, and a longer one is refused (false),
+// never cut to a name that could be another file's.
 constexpr std::size_t longueurmaxnouveau = 511;
-void retiensnouveau(const std::string& chemin);
+bool retiensnouveau(const std::string& chemin);
 void oublienouveau();
 // Removes the new file that is known, if any, and forgets it once it is gone;
 // answers whether none is left. One that cannot be removed stays known, and

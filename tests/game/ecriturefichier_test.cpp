@@ -188,21 +188,28 @@ TEST_F(Disque, ASaveIsDoneOnlyOnceItsRenameIsFlushed) {
 }
 
 // Where the name of the new file cannot be taken off after it has been given
-// the target's, the game would be left under a second name: the write fails,
-// and that name is removed once it can be.
-TEST_F(Disque, ACreationLeavesNoSecondNameBehind) {
+// the target's, the game is whole at its name: the creation is made, and the
+// first name stays known until the next write removes it.
+TEST_F(Disque, ACreationUnderASecondNameIsMadeAndItsFirstNameGoesLater) {
     const AppelsNormaux normaux;
     essaisjeu::sansrenommageexclusif = true;
     essaisjeu::suppressionsratees = 1;
-    EXPECT_FALSE(remplacefichier(CIBLE, "nouvelle\n", Ecriture::creation));
+    EXPECT_TRUE(remplacefichier(CIBLE, "nouvelle\n", Ecriture::creation));
     EXPECT_EQ(contenu("partie"), "nouvelle\n");
+    std::set<std::string> noms = entrees();
+    ASSERT_EQ(noms.size(), 2u);
+    noms.erase("partie");
+    EXPECT_EQ(contenu(*noms.begin()), "nouvelle\n");
+    EXPECT_TRUE(remplacefichier(CIBLE, "ensuite\n"));
+    EXPECT_EQ(contenu("partie"), "ensuite\n");
     EXPECT_EQ(entrees(), std::set<std::string>{"partie"});
 }
 
-// A new file whose name cannot be removed stays known to the cleanup on
-// signals, after the failed write too, until it is gone: a signal that ends
-// the program removes it, and so does the next write, before anything else,
-// or fails. Once it is gone, every signal has its own action back.
+// A new file whose name cannot be removed when its write fails stays known
+// to the cleanup on signals, after the write too, until it is gone: a signal
+// that ends the program removes it, and so does the next write, before it
+// makes a file of its own, or fails. Once it is gone, every signal has its
+// own action back.
 TEST_F(Disque, ANewFileThatCannotBeRemovedStaysKnownUntilItIsGone) {
     struct sigaction avant {};
     ASSERT_EQ(::sigaction(SIGTERM, nullptr, &avant), 0);
@@ -217,12 +224,12 @@ TEST_F(Disque, ANewFileThatCannotBeRemovedStaysKnownUntilItIsGone) {
         return noms;
     };
     const AppelsNormaux normaux;
-    essaisjeu::sansrenommageexclusif = true;
     for (int epreuve = 0; epreuve < 3; ++epreuve) {
-        fs::remove("partie");
-        // The second name is taken, then neither removal of the first works.
-        essaisjeu::suppressionsratees = 2;
-        EXPECT_FALSE(remplacefichier(CIBLE, "nouvelle\n", Ecriture::creation));
+        ecrit("partie", "ancienne\n");
+        // The text cannot be written, then the new file cannot be removed.
+        essaisjeu::ecrituresvides = 1;
+        essaisjeu::suppressionsratees = 1;
+        EXPECT_FALSE(remplacefichier(CIBLE, "nouvelle\n"));
         EXPECT_EQ(reste().size(), 1u) << epreuve;
         EXPECT_FALSE(actionrendue()) << epreuve;
         if (epreuve == 0) {
@@ -242,7 +249,7 @@ TEST_F(Disque, ANewFileThatCannotBeRemovedStaysKnownUntilItIsGone) {
             essaisjeu::suppressionsratees = 1;
             EXPECT_FALSE(remplacefichier(CIBLE, "encore\n"));
             EXPECT_EQ(reste().size(), 1u);
-            EXPECT_EQ(contenu("partie"), "nouvelle\n");
+            EXPECT_EQ(contenu("partie"), "ancienne\n");
         }
         EXPECT_TRUE(remplacefichier(CIBLE, "enfin\n")) << epreuve;
         EXPECT_EQ(contenu("partie"), "enfin\n") << epreuve;
