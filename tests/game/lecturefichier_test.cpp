@@ -2,14 +2,23 @@
 // and reads that fail.
 
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <mntent.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/vfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <iostream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
@@ -214,30 +223,150 @@ TEST_F(Disque, AFailedReadIsNoEndOfFile) {
     EXPECT_FALSE(vide.flux().bad());
 }
 
+// Where a file system of the kernel's interfaces is mounted: the mount
+// points of that type, as the system lists them (none where /proc is
+// missing).
+std::vector<std::string> montages(const std::string& type) {
+    std::vector<std::string> points;
+    FILE* liste = ::setmntent("/proc/self/mounts", "r");
+    if (liste == nullptr) return points;
+    while (const struct mntent* m = ::getmntent(liste))
+        if (type == m->mnt_type) points.emplace_back(m->mnt_dir);
+    ::endmntent(liste);
+    return points;
+}
+
+// The file is there, on a file system of that type, and calls itself
+// regular: a link to it shows what the reader makes of that file system.
+bool fichierde(const std::string& chemin, std::uint32_t type) {
+    struct stat etat {};
+    struct statfs systeme {};
+    return ::stat(chemin.c_str(), &etat) == 0 && S_ISREG(etat.st_mode) &&
+           ::statfs(chemin.c_str(), &systeme) == 0 && static_cast<std::uint32_t>(systeme.f_type) == type;
+}
+
+// A file system mounted for the test on a directory of its own, gone with
+// the object, the files made in it first (a message queue outlives its
+// mount: every mount of mqueue shows the same queues).
+class Montage {
+public:
+    Montage(const char* type, const char* options) {
+        std::string modele = (fs::temp_directory_path() / "morvath-noyau-XXXXXX").string();
+        if (::mkdtemp(modele.data()) == nullptr) {
+            erreur_ = std::strerror(errno);
+            return;
+        }
+        dossier_ = modele;
+        if (::mount("none", dossier_.c_str(), type, 0, options) == 0)
+            monte_ = true;
+        else
+            erreur_ = std::strerror(errno);
+    }
+    ~Montage() {
+        for (const std::string& fichier : faits_) ::unlink(fichier.c_str());
+        if (monte_ && ::umount2(dossier_.c_str(), 0) != 0) ::umount2(dossier_.c_str(), MNT_DETACH);
+        if (!dossier_.empty()) ::rmdir(dossier_.c_str());
+    }
+    Montage(const Montage&) = delete;
+    Montage& operator=(const Montage&) = delete;
+
+    bool monte() const { return monte_; }
+    const std::string& erreur() const { return erreur_; }
+    std::string chemin(const std::string& nom) const { return dossier_ + "/" + nom; }
+    // Makes the file, an empty one (a queue, on mqueue); answers its path,
+    // empty when it could not be made.
+    std::string fait(const std::string& nom) {
+        const std::string fichier = chemin(nom);
+        const int fd = ::open(fichier.c_str(), O_CREAT | O_EXCL | O_RDWR, 0600);
+        if (fd < 0) {
+            erreur_ = std::strerror(errno);
+            return "";
+        }
+        ::close(fd);
+        faits_.push_back(fichier);
+        return fichier;
+    }
+
+private:
+    std::string dossier_;
+    bool monte_ = false;
+    std::string erreur_;
+    std::vector<std::string> faits_;
+};
+
+// The kernel's interfaces, each a file system whose files call themselves
+// regular: where its files are, and whether the test mounts it itself.
+struct Interface {
+    std::string nom;
+    std::string type;       // in the list of mounts, and to mount it
+    std::uint32_t magie;    // as statfs tells it
+    std::string habituel;   // where it is found when the list cannot be read
+    std::vector<std::string> fichiers;
+    enum { jamais, afaute, toujours } montee; // mounted by the test: never, where none is, always
+    const char* options = nullptr;
+};
+
+// The message queues' file system, which the system's header does not name.
+constexpr std::uint32_t MQUEUE = 0x19800202;
+
 // The files of the kernel's interfaces call themselves regular, and some
 // hold nothing but numbers: a link to one, at the name, is never opened
 // (nothing but the path descriptor that finds where it lives), whether /proc
 // can be opened or not, and counts as a file that cannot be read. A regular
 // file beside them is read, and opened so that its reading cannot wait.
+// Those file systems that cannot be had here are left out, and named.
 TEST_F(Disque, NoFileOfTheKernelsInterfacesIsEverOpened) {
-    const std::vector<std::string> noyau = {"/proc/loadavg", "/proc/self/status", "/proc/self/mem",
-                                            "/proc/sys/kernel/pid_max"};
-    const std::vector<std::string> systeme = {"/sys/devices/system/cpu/online",
-                                              "/sys/devices/system/cpu/possible"};
-    std::vector<std::string> liens;
-    const auto relie = [&liens](const std::string& cible) {
-        liens.push_back("./lien" + std::to_string(liens.size()));
-        fs::create_symlink(cible, liens.back());
+    const bool root = ::geteuid() == 0;
+    // A queue of this run's own, which no other run has made or removes.
+    const std::string file = "morvath-" + std::to_string(::getpid());
+    const std::vector<Interface> interfaces = {
+        {"proc", "proc", PROC_SUPER_MAGIC, "/proc",
+         {"loadavg", "self/status", "self/mem", "sys/kernel/pid_max"}, Interface::jamais},
+        {"sysfs", "sysfs", SYSFS_MAGIC, "/sys",
+         {"devices/system/cpu/online", "devices/system/cpu/possible"}, Interface::jamais},
+        // A named hierarchy of no controller, where none is mounted.
+        {"cgroup v1", "cgroup", CGROUP_SUPER_MAGIC, "", {"memory.usage_in_bytes", "cgroup.procs"},
+         Interface::afaute, "none,name=morvath"},
+        {"cgroup v2", "cgroup2", CGROUP2_SUPER_MAGIC, "", {"cgroup.procs"}, Interface::afaute},
+        {"binfmt_misc", "binfmt_misc", BINFMTFS_MAGIC, "/proc/sys/fs/binfmt_misc", {"status"},
+         Interface::afaute},
+        {"mqueue", "mqueue", MQUEUE, "", {file}, Interface::toujours},
     };
-    for (const std::string& cible : noyau) {
-        ASSERT_TRUE(fs::exists(cible)) << cible;
-        relie(cible);
-    }
-    bool avecsys = false;
-    for (const std::string& cible : systeme) {
-        if (!fs::exists(cible)) continue;
-        avecsys = true;
-        relie(cible);
+    std::vector<std::unique_ptr<Montage>> montes;
+    std::vector<std::string> liens;
+    std::string essayees, laissees;
+    for (const Interface& i : interfaces) {
+        std::vector<std::string> racines = montages(i.type);
+        if (!i.habituel.empty()) racines.insert(racines.begin(), i.habituel);
+        std::vector<std::string> cibles;
+        if (i.montee != Interface::toujours)
+            for (const std::string& nom : i.fichiers)
+                for (const std::string& racine : racines)
+                    if (fichierde(racine + "/" + nom, i.magie)) {
+                        cibles.push_back(racine + "/" + nom);
+                        break;
+                    }
+        std::string pourquoi = "not here";
+        if (cibles.empty() && i.montee != Interface::jamais) {
+            if (!root) {
+                pourquoi = i.montee == Interface::toujours ? "mounting it needs root"
+                                                           : "not mounted here, and mounting it needs root";
+            } else {
+                auto& m = montes.emplace_back(std::make_unique<Montage>(i.type.c_str(), i.options));
+                if (i.montee == Interface::toujours && m->monte())
+                    for (const std::string& nom : i.fichiers) m->fait(nom);
+                for (const std::string& nom : i.fichiers)
+                    if (fichierde(m->chemin(nom), i.magie)) cibles.push_back(m->chemin(nom));
+                pourquoi = m->monte() ? "mounted, but its file could not be had: " + m->erreur()
+                                      : "cannot be mounted here: " + m->erreur();
+            }
+        }
+        std::string& note = cibles.empty() ? laissees : essayees;
+        note += (note.empty() ? "" : ", ") + i.nom + (cibles.empty() ? " (" + pourquoi + ")" : "");
+        for (const std::string& cible : cibles) {
+            liens.push_back("./lien" + std::to_string(liens.size()));
+            fs::create_symlink(cible, liens.back());
+        }
     }
     ecrit("fichier", "12 34\n");
     for (bool sansproc : {false, true}) {
@@ -267,7 +396,12 @@ TEST_F(Disque, NoFileOfTheKernelsInterfacesIsEverOpened) {
         }
         EXPECT_GE(lectures, 1) << sansproc;
     }
-    if (!avecsys) GTEST_SKIP() << "no file of /sys here: only those of /proc were tried";
+    if (liens.empty()) GTEST_SKIP() << "no file of the kernel's interfaces here: " << laissees;
+    RecordProperty("tried", essayees);
+    if (!laissees.empty()) {
+        RecordProperty("left_out", laissees);
+        std::cout << "tried: " << essayees << "; left out: " << laissees << "\n";
+    }
 }
 
 } // namespace
