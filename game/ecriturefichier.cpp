@@ -5,10 +5,12 @@
 //   2. a new file beside it under a name drawn at random, created
 //      exclusively and never through an existing entry, with the cleanup on
 //      signals in place from then on (signauxecriture.cpp);
-//   3. its rights, then the text, written whole and flushed to disk; where
-//      the directory can be opened, the new file is closed;
+//   3. its rights (owner and group, access ACL, bits), then the text,
+//      written whole and flushed to disk; where the directory can be
+//      opened, the new file is closed;
 //   4. the rename over the name, which a creation makes only while the name
-//      is still free;
+//      is still free (where the file system cannot, a second link, after
+//      which the first name is removed, or left to the cleanup);
 //   5. the flush of the directory, which puts the rename on disk (or of the
 //      whole file system through the new file, which is closed last).
 // A failure up to the rename removes the new file and answers false; the
