@@ -56,8 +56,8 @@ bool lit(Lecture lecture, std::string& acl) {
 } // namespace
 
 bool litacl(int fd, std::string& acl) {
-    return lit([fd](char* zone, std::size_t taille) { return ::fgetxattr(fd, attribut, zone, taille); },
-               acl);
+    return lit(
+        [fd](char* zone, std::size_t taille) { return ::fgetxattr(fd, attribut, zone, taille); }, acl);
 }
 
 bool litacl(const std::string& chemin, std::string& acl) {

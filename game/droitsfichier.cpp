@@ -60,8 +60,9 @@ bool heritage(const std::string& cible, const std::optional<Provenance>& source,
     const bool entree =
         ::statx(AT_FDCWD, cible.c_str(), AT_SYMLINK_NOFOLLOW, statutvoulu, &statut) == 0;
     const bool lien = entree && S_ISLNK(statut.stx_mode);
-    const bool fichier = entree && (!lien || ::statx(AT_FDCWD, cible.c_str(), 0, statutvoulu, &statut) == 0) &&
-                         S_ISREG(statut.stx_mode);
+    const bool fichier =
+        entree && (!lien || ::statx(AT_FDCWD, cible.c_str(), 0, statutvoulu, &statut) == 0) &&
+        S_ISREG(statut.stx_mode);
     bool sienne = false;
     if (fichier) {
         if (::access(cible.c_str(), W_OK) != 0) return false;
@@ -72,12 +73,15 @@ bool heritage(const std::string& cible, const std::optional<Provenance>& source,
         sienne = source && memefichier(source->identite, ici.identite);
         const uid_t moi = ::geteuid();
         const uid_t proprietaire = ici.identite.proprietaire;
+        // Whether root, who may give the copy to anyone, gives it back to
+        // the game's own owner.
+        const bool alapartie = !source || sienne || proprietaire == source->identite.proprietaire;
         h.regle = true;
         h.mode = ici.mode;
         borne(h, ici);
         if (lien && proprietaire != moi) {
             h.mode &= 0666 & ~masque();
-        } else if (moi != 0 || lien || !source || sienne || proprietaire == source->identite.proprietaire) {
+        } else if (moi != 0 || lien || alapartie) {
             h.groupe = ici.groupe;
             if (!lien && moi == 0) h.proprietaire = proprietaire;
             h.propres = !source || sienne;

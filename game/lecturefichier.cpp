@@ -22,7 +22,7 @@ bool entreeexiste(const std::string& chemin) {
 
 namespace {
 
-bool memefichier(const struct stat& a, const struct stat& b) {
+bool memeinode(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
@@ -78,7 +78,7 @@ int ouvresansproc(const std::string& chemin, const struct stat& verifie) {
     const int fd = ::open(chemin.c_str(), lecture);
     if (fd < 0) return -1;
     struct stat ouvert {};
-    if (::fstat(fd, &ouvert) != 0 || !memefichier(verifie, ouvert)) {
+    if (::fstat(fd, &ouvert) != 0 || !memeinode(verifie, ouvert)) {
         ::close(fd);
         return -1;
     }
