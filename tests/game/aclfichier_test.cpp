@@ -90,7 +90,8 @@ protected:
 // A copy with its file's own rights takes that file's ACL as it is: the
 // user's own file, through a link too, a file read at start and saved, a
 // file that root saves for its owner, and a file made with the directory's
-// default ACL, at its next save.
+// default ACL, at its next save; where that file has none, neither has the
+// copy, whatever the directory hands down.
 TEST_F(Acls, ACopyWithItsFilesOwnRightsTakesItsAcl) {
     const struct {
         const char* quoi;
@@ -139,19 +140,28 @@ TEST_F(Acls, ACopyWithItsFilesOwnRightsTakesItsAcl) {
     }));
     EXPECT_EQ(contenu("partie"), "suivante\n");
     EXPECT_EQ(aclde("partie"), herite);
+
+    // There, a file of the user's own that has no ACL keeps none.
+    fs::remove("partie");
+    fichierde("partie", "ancienne\n", MOI, MOI, 0640);
+    ASSERT_EQ(::removexattr("partie", "system.posix_acl_access"), 0);
+    ASSERT_EQ(aclde("partie"), "");
+    EXPECT_TRUE(sauvecommemoi());
+    copieest("own 0640 file without an ACL", {0640, MOI, MOI});
+    EXPECT_EQ(aclde("partie"), "");
 }
 
 // Every other copy whose rights are given has no ACL, not even its
 // directory's default one, and gives its group and others no more than every
-// entry of each bounding file's ACL gave; the umask is 022.
+// entry of each bounding file's ACL gave; the umask is 022. The directory
+// hands down an ACL that would let one more user in.
 TEST_F(Acls, AnyOtherCopyHasNoAclAndNoMoreThanAnAclGaveAll) {
-    enum Cas { sansacl, echange, lienautrui, autregroupe };
+    enum Cas { echange, lienautrui, autregroupe };
     const struct {
         const char* quoi;
         Cas cas;
         mode_t nouveau;
     } cas[] = {
-        {"own 0640 file without an ACL, in a directory with a default one", sansacl, 0640},
         {"read from a file with an ACL, then someone else's 0666 file put in its place", echange, 0600},
         {"a link to someone else's file that the user may write and that shuts one user out", lienautrui,
          0600},
@@ -161,11 +171,6 @@ TEST_F(Acls, AnyOtherCopyHasNoAclAndNoMoreThanAnAclGaveAll) {
     for (const auto& c : cas) {
         std::optional<Provenance> source;
         switch (c.cas) {
-        case sansacl:
-            fichierde("partie", "ancienne\n", MOI, MOI, 0640);
-            ASSERT_EQ(::removexattr("partie", "system.posix_acl_access"), 0);
-            ASSERT_EQ(aclde("partie"), "");
-            break;
         case echange:
             fichierde("partie", "ancienne\n", MOI, MOI, 0600);
             donneacl("partie", UNLETIN);
