@@ -28,6 +28,7 @@ from harness import NOBODY, Case
 from texts import *
 
 from test_rights_of_copies import PLANTED, a_file, at_the_name
+from test_special_entries import as_user
 
 NAMED_USER = 65533
 GROUP_MEMBER = 65532
@@ -157,20 +158,7 @@ def handing_down(entries: str, game_mode: Optional[int] = None):
 def opening_as_member(uid: int, groups: Sequence[int], path: str, flags: int) -> int:
     """The error with which the user `uid`, in their own group and the
     groups given, fails to open the file with the flags; 0 when they can."""
-    child = os.fork()
-    if child == 0:
-        code = 1
-        try:
-            os.setgroups(list(groups))
-            os.setgid(uid)
-            os.setuid(uid)
-            os.close(os.open(path, flags))
-            code = 0
-        except OSError as e:
-            code = e.errno or 1
-        finally:
-            os._exit(code)
-    return os.waitstatus_to_exitcode(os.waitpid(child, 0)[1])
+    return as_user(uid, lambda: os.close(os.open(path, flags)), groups=groups)
 
 
 def the_copy(acls: Acls, acl: Optional[str], opens: Sequence[Opener],
