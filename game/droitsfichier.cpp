@@ -35,8 +35,6 @@ mode_t sansautregroupe(mode_t mode, mode_t borne) {
 // new file's group and others no more than that least.
 mode_t sousacl(mode_t mode, mode_t partage) { return mode & (0700 | partage << 3 | partage); }
 
-constexpr unsigned statutvoulu = STATX_BASIC_STATS | STATX_BTIME;
-
 } // namespace
 
 // The bits, never a setuid, setgid or sticky bit (a user's file that root
@@ -58,10 +56,10 @@ constexpr unsigned statutvoulu = STATX_BASIC_STATS | STATX_BTIME;
 bool heritage(const std::string& cible, const std::optional<Provenance>& source, Heritage& h) {
     struct statx statut {};
     const bool entree =
-        ::statx(AT_FDCWD, cible.c_str(), AT_SYMLINK_NOFOLLOW, statutvoulu, &statut) == 0;
+        ::statx(AT_FDCWD, cible.c_str(), AT_SYMLINK_NOFOLLOW, statutprovenance, &statut) == 0;
     const bool lien = entree && S_ISLNK(statut.stx_mode);
     const bool fichier =
-        entree && (!lien || ::statx(AT_FDCWD, cible.c_str(), 0, statutvoulu, &statut) == 0) &&
+        entree && (!lien || ::statx(AT_FDCWD, cible.c_str(), 0, statutprovenance, &statut) == 0) &&
         S_ISREG(statut.stx_mode);
     bool sienne = false;
     if (fichier) {

@@ -150,7 +150,7 @@ void ferme(int& fd) {
 // Which file the new one is, taken while it is open.
 Identite identitede(int fd) {
     struct statx statut {};
-    if (::statx(fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_BTIME, &statut) != 0) return {};
+    if (::statx(fd, "", AT_EMPTY_PATH, statutprovenance, &statut) != 0) return {};
     return provenancede(statut).identite;
 }
 
@@ -168,7 +168,7 @@ bool remplacefichier(const std::string& cible, const std::string& texte, Ecritur
     int fd = creetemporaire(cible, h.creation(), nom);
     if (fd < 0) return false;
     bool pret = appliqueheritage(fd, h) && ecrittout(fd, texte) && ::fsync(fd) == 0;
-    const Identite nouveau = identitede(fd);
+    const Identite nouveau = pret && copie ? identitede(fd) : Identite{};
     // The directory is opened before the rename: where it can be, the new
     // file is closed first, so that a close that fails still leaves the
     // previous file in place.

@@ -112,7 +112,7 @@ int ouvre(const std::string& chemin, Provenance& provenance) {
     const int fd = ouvrereguliere(chemin);
     if (fd < 0) return -1;
     struct statx statut {};
-    if (::statx(fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_BTIME, &statut) != 0) {
+    if (::statx(fd, "", AT_EMPTY_PATH, statutprovenance, &statut) != 0) {
         ::close(fd);
         return -1;
     }

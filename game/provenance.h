@@ -40,6 +40,10 @@ struct Provenance {
     Identite identite;
 };
 
+// What a status must hold for provenancede: the basic fields and the birth
+// time.
+constexpr unsigned statutprovenance = STATX_BASIC_STATS | STATX_BTIME;
+
 // The rights and the identity of a file from its status (the ACL is read
 // apart).
 Provenance provenancede(const struct statx& statut);
