@@ -98,7 +98,28 @@ mode_t partageacl(const std::string& acl) {
     return (sousmasque & masqueacl) & horsmasque;
 }
 
-bool poseacl(int fd, const std::string& acl) {
-    if (!acl.empty()) return ::fsetxattr(fd, attribut, acl.data(), acl.size(), 0) == 0;
-    return ::fremovexattr(fd, attribut) == 0 || sansacl(errno);
+mode_t partagelu(int fd) {
+    std::string acl;
+    return litacl(fd, acl) ? partageacl(acl) : 0;
+}
+
+bool partageremplace(const std::string& chemin, std::string& acl, mode_t& partage) {
+    if (!litacl(chemin, acl)) return false;
+    partage = partageacl(acl);
+    return true;
+}
+
+// Only a file that has an ACL loses it: a file system that keeps none may
+// refuse the removal all the same.
+bool poseacl(int fd, const std::string& acl, bool& posee) {
+    posee = false;
+    if (acl.empty()) {
+        if (::fgetxattr(fd, attribut, nullptr, 0) < 0 && sansacl(errno)) return true;
+        return ::fremovexattr(fd, attribut) == 0 || sansacl(errno);
+    }
+    if (::fsetxattr(fd, attribut, acl.data(), acl.size(), 0) == 0) {
+        posee = true;
+        return true;
+    }
+    return errno == ENOTSUP;
 }

@@ -28,8 +28,9 @@ struct Heritage {
     // stays as the creation made it.
     uid_t proprietaire = aucunproprietaire;
     gid_t groupe = aucungroupe;
-    // The files that bound it, each with the group its bits were for.
-    Provenance bornes[2];
+    // What the files that bound it give, each with the group its bits were
+    // for.
+    Borne bornes[2];
     int nbbornes = 0;
     // Whether it stands for the file at the name with that file's own
     // rights: its bits and its group, and no other file bounding it (the text
@@ -45,10 +46,12 @@ struct Heritage {
     mode_t creation() const { return regle ? 0600 : 0666; }
 };
 
-// What the new file at the path takes over, given the rights of the file its
-// text was read from, if any; false when the entry at the path is a file this
-// user may not write, which is then not replaced.
+// What the new file at the path takes over, given the game's own file (the
+// one its text was read from, or the last copy a save put at the name), if
+// any; false when the entry at the path is a file this user may not write,
+// which is then not replaced, or cannot be told (see entreenom.h).
 bool heritage(const std::string& cible, const std::optional<Provenance>& source, Heritage& h);
 
-// Gives the new file, still empty and this user's alone, what it takes over.
+// Gives the new file, still empty and this user's alone, what it takes over,
+// changing only what differs from its creation.
 bool appliqueheritage(int fd, const Heritage& h);

@@ -147,17 +147,10 @@ void ferme(int& fd) {
     fd = -1;
 }
 
-// Which file the new one is, taken while it is open.
-Identite identitede(int fd) {
-    struct statx statut {};
-    if (::statx(fd, "", AT_EMPTY_PATH, statutprovenance, &statut) != 0) return {};
-    return provenancede(statut).identite;
-}
-
 } // namespace
 
 bool remplacefichier(const std::string& cible, const std::string& texte, Ecriture ecriture,
-                     const std::optional<Provenance>& source, Identite* copie) {
+                     const std::optional<Provenance>& source, Provenance* copie) {
     Heritage h;
     if (!heritage(cible, source, h)) return false;
     GardeSignaux gardesignaux;
@@ -168,7 +161,8 @@ bool remplacefichier(const std::string& cible, const std::string& texte, Ecritur
     int fd = creetemporaire(cible, h.creation(), nom);
     if (fd < 0) return false;
     bool pret = appliqueheritage(fd, h) && ecrittout(fd, texte) && ::fsync(fd) == 0;
-    const Identite nouveau = pret && copie ? identitede(fd) : Identite{};
+    Provenance nouveau;
+    if (pret && copie) pret = provenanceouverte(fd, nouveau);
     // The directory is opened before the rename: where it can be, the new
     // file is closed first, so that a close that fails still leaves the
     // previous file in place.

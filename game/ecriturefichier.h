@@ -28,9 +28,10 @@ enum class Ecriture { remplace, creation };
 // known to be: after a crash the path may hold the previous file.
 // A signal that would end the program during the write removes the new file
 // before it takes its usual course (signauxecriture.h).
-// Where copie is given, it receives the identity of the new file once that
-// file has the path's name, a failure after the rename included.
+// Where copie is given, it receives the identity and the rights of the new
+// file (as given, its ACL's included) once that file has the path's name, a
+// failure after the rename included.
 bool remplacefichier(const std::string& chemin, const std::string& texte,
                      Ecriture ecriture = Ecriture::remplace,
                      const std::optional<Provenance>& source = std::nullopt,
-                     Identite* copie = nullptr);
+                     Provenance* copie = nullptr);

@@ -29,7 +29,7 @@ std::string chemin(const std::string& nom) { return "./" + nom; }
 // run or a kill sees the previous file or the new one, never a part.
 template <class Ecrivain>
 bool ecritfichier(const std::string& nom, Ecrivain ecrivain, Ecriture ecriture,
-                  const std::optional<Provenance>& source = std::nullopt, Identite* copie = nullptr) {
+                  const std::optional<Provenance>& source = std::nullopt, Provenance* copie = nullptr) {
     std::ostringstream texte;
     ecrivain(texte);
     return texte && remplacefichier(chemin(nom), texte.str(), ecriture, source, copie);
@@ -118,14 +118,16 @@ bool lispartie(std::istream& flux) {
 
 namespace {
 
-// Once a save has put its copy at the name, that copy is the game's own
-// file: its owner's changes to it stand at the next save, as they would have
-// on the file read. Any other file is still held to the rights the game was
-// read with.
+// Every copy a save puts at the name is the game's own file from then on,
+// a new game's first included: its owner's changes to it stand at the next
+// save, as they would have on the file read, and any other file put at the
+// name is held to the rights that copy was given. The copy counts once it
+// has the name, even where the flush after the rename failed; a save that
+// failed before leaves the game's own file as it was.
 bool sauve(Ecriture ecriture) {
-    Identite copie;
+    Provenance copie;
     const bool faite = ecritfichier(fichiersauvegarde, ecritpartie, ecriture, provenancepartie(), &copie);
-    if (provenancepartie() && copie.connue) provenancepartie()->identite = copie;
+    if (copie.identite.connue) provenancepartie() = copie;
     if (faite) {
         console() << "Partie sauvegard" E_AIGU "e dans " << fichiersauvegarde << " \n";
         return true;
@@ -173,7 +175,7 @@ void chargepartie() {
     }
     // Its saves give no one more than this file did, whatever comes to
     // stand at the name meanwhile; while the file itself stands there, its
-    // rights as its owner leaves them.
+    // rights as its owner leaves them. So with each copy a save puts there.
     provenancepartie() = fichier.provenance();
     console() << separateur << "Partie charg" E_AIGU "e depuis " << fichiersauvegarde << " \n";
 }

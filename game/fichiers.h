@@ -26,7 +26,7 @@ bool fichierexiste(std::string nom);
 // rights as they are now then hold.
 bool sauvepartie();
 // Announces a new game with the message, sets up the start position, saves.
-// A new game was read from no file.
+// A new game was read from no file, until its first save.
 void nouvellepartie(const std::string& message);
 // Loads the saved game into pieces() and partie(), or makes a new game when
 // the file is missing. A file that exists but cannot be opened, or whose
@@ -36,8 +36,9 @@ void nouvellepartie(const std::string& message);
 // A new game made here is saved only while the name is still free, never
 // over a game that another run has saved meanwhile.
 void chargepartie();
-// The rights and identity of the file that the game in memory was read
-// from, while it was read from one: set by a load, cleared by a new game.
+// The identity and rights of the game's own file: the one the game in memory
+// was read from, then each copy a save of it put at the name. Set by a load
+// and by a save, cleared by a new game until its first save.
 std::optional<Provenance>& provenancepartie();
 
 // Parameter file: the six evaluation weights, keys 0 to 5.

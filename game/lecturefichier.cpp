@@ -13,7 +13,6 @@
 #include <iterator>
 #include <system_error>
 
-#include "game/aclfichier.h"
 
 bool entreeexiste(const std::string& chemin) {
     struct stat statut {};
@@ -105,20 +104,14 @@ int ouvrereguliere(const std::string& chemin) {
     return fd;
 }
 
-// The descriptor that reads, and the rights and identity of its file taken
-// from it; -1 when there is none. An ACL that cannot be read counts as one
-// that gives no one anything.
+// The descriptor that reads, and the identity and rights of its file taken
+// from it; -1 when there is none.
 int ouvre(const std::string& chemin, Provenance& provenance) {
     const int fd = ouvrereguliere(chemin);
-    if (fd < 0) return -1;
-    struct statx statut {};
-    if (::statx(fd, "", AT_EMPTY_PATH, statutprovenance, &statut) != 0) {
+    if (fd >= 0 && !provenanceouverte(fd, provenance)) {
         ::close(fd);
         return -1;
     }
-    provenance = provenancede(statut);
-    std::string acl;
-    provenance.partage = litacl(fd, acl) ? partageacl(acl) : 0;
     return fd;
 }
 

@@ -1,6 +1,9 @@
 #include "game/provenance.h"
 
+#include <fcntl.h>
 #include <sys/sysmacros.h>
+
+#include "game/aclfichier.h"
 
 bool memefichier(const Identite& a, const Identite& b) {
     if (!a.connue || !b.connue) return false;
@@ -10,10 +13,11 @@ bool memefichier(const Identite& a, const Identite& b) {
            (a.naissance == b.naissance && a.naissancens == b.naissancens);
 }
 
-Provenance provenancede(const struct statx& statut) {
+Provenance provenancede(const struct statx& statut, mode_t partage) {
     Provenance p;
-    p.mode = statut.stx_mode & 0777;
-    p.groupe = statut.stx_gid;
+    p.borne.mode = statut.stx_mode & 0777;
+    p.borne.groupe = statut.stx_gid;
+    p.borne.partage = partage;
     Identite& i = p.identite;
     i.peripherique = makedev(statut.stx_dev_major, statut.stx_dev_minor);
     i.inode = statut.stx_ino;
@@ -25,4 +29,11 @@ Provenance provenancede(const struct statx& statut) {
     }
     i.connue = true;
     return p;
+}
+
+bool provenanceouverte(int fd, Provenance& provenance) {
+    struct statx statut {};
+    if (::statx(fd, "", AT_EMPTY_PATH, statutprovenance, &statut) != 0) return false;
+    provenance = provenancede(statut, partagelu(fd));
+    return true;
 }

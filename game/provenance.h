@@ -1,7 +1,7 @@
 #pragma once
-// The rights of the file a text was read from, and which file that was: a
-// copy of that text is never given more than them, unless the copy replaces
-// that very file (see droitsfichier.h).
+// Which file a game's text came from, and what that file gave: a copy of the
+// text is never given more than the rights of a file that bounds it, unless
+// it replaces the game's own file (see droitsfichier.h).
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -25,18 +25,23 @@ struct Identite {
 
 bool memefichier(const Identite& a, const Identite& b);
 
+// What a file gives, and so the bound of a copy that does not stand for it.
+struct Borne {
+    // Its permission bits (rwx for owner, group and others)...
+    mode_t mode = 0;
+    // ...the group its group bits are for...
+    gid_t groupe = 0;
+    // ...and what every entry of its access ACL but the owner's gives (rwx,
+    // 07 for a file with none): the least it gives any user but its owner.
+    mode_t partage = 07;
+};
+
 struct Provenance {
     Provenance() = default;
     // Bits and group alone: a file with no ACL, of no file known.
-    Provenance(mode_t bits, gid_t groupedesbits) : mode(bits), groupe(groupedesbits) {}
+    Provenance(mode_t bits, gid_t groupedesbits) : borne{bits, groupedesbits, 07} {}
 
-    // Its permission bits (rwx for owner, group and others)...
-    mode_t mode = 0;
-    // ...and the group its group bits are for.
-    gid_t groupe = 0;
-    // What every entry of its access ACL but the owner's gives (rwx, 07 for
-    // a file with none): the least it gives any user but its owner.
-    mode_t partage = 07;
+    Borne borne;
     Identite identite;
 };
 
@@ -44,6 +49,11 @@ struct Provenance {
 // time.
 constexpr unsigned statutprovenance = STATX_BASIC_STATS | STATX_BTIME;
 
-// The rights and the identity of a file from its status (the ACL is read
-// apart).
-Provenance provenancede(const struct statx& statut);
+// The identity and the rights of a file from its status and what its ACL
+// gives (see partageacl).
+Provenance provenancede(const struct statx& statut, mode_t partage);
+
+// The identity and the rights of the file open at the descriptor, its ACL
+// weighed as for a file a game is read from (see partagelu); false when its
+// status cannot be read.
+bool provenanceouverte(int fd, Provenance& provenance);

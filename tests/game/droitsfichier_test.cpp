@@ -239,7 +239,7 @@ TEST_F(Droits, ACopyIsNoMoreOpenThanTheFileItsTextWasReadFrom) {
         std::ostringstream description;
         const char* const noms[] = {"no entry", "own file", "other's file", "dangling link"};
         description << noms[c.entree] << " " << std::oct << c.modeentree << ", read from "
-                    << c.source.mode << std::dec << " of group " << c.source.groupe;
+                    << c.source.borne.mode << std::dec << " of group " << c.source.borne.groupe;
         const std::string quoi = description.str();
         if (c.entree == mien) fichierde("partie", "ancienne\n", MOI, MOI, c.modeentree);
         if (c.entree == autrui) fichierde("partie", "ancienne\n", AUTRE, AUTRE, c.modeentree);

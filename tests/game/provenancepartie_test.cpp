@@ -31,19 +31,20 @@ protected:
     }
     static mode_t modelu() {
         EXPECT_TRUE(provenancepartie().has_value());
-        return provenancepartie() ? provenancepartie()->mode : 0;
+        return provenancepartie() ? provenancepartie()->borne.mode : 0;
     }
 };
 
 // A load keeps the rights of the file it read, from the file itself; a load
 // that fails keeps those in force; a new game, made because the file is
-// missing or asked for, was read from no file.
+// missing or asked for, was read from no file, and its first save makes the
+// file it puts at the name the game's own.
 TEST_F(Provenances, EachLoadTellsWhichFileTheGameCameFrom) {
     EXPECT_FALSE(provenancepartie().has_value());
     partieen(0640);
     chargepartie();
     EXPECT_EQ(modelu(), 0640u);
-    EXPECT_EQ(provenancepartie()->groupe, ::getegid());
+    EXPECT_EQ(provenancepartie()->borne.groupe, ::getegid());
 
     partieen(0604);
     chargepartie();
@@ -60,19 +61,25 @@ TEST_F(Provenances, EachLoadTellsWhichFileTheGameCameFrom) {
 
     fs::remove(fichiersauvegarde);
     chargepartie();
-    EXPECT_FALSE(provenancepartie().has_value());
+    EXPECT_EQ(modelu(), modesauvee());
     EXPECT_EQ(pieces().size(), 32u);
 
     partieen(0600);
     chargepartie();
     EXPECT_EQ(modelu(), 0600u);
-    nouvellepartie("Nouvelle partie ");
-    EXPECT_FALSE(provenancepartie().has_value());
+    {
+        const essaisjeu::Masque masque(027);
+        fs::remove(fichiersauvegarde);
+        nouvellepartie("Nouvelle partie ");
+    }
+    EXPECT_EQ(modelu(), 0640u);
+    EXPECT_EQ(modesauvee(), 0640u);
 }
 
 // Whatever is put at the name after the load, the saves of the game loaded
 // give no more than its file did; those of a new game, only what the entry
-// at the name and the umask give.
+// at the name and the umask give, and after its first save no more than
+// that save's copy.
 TEST_F(Provenances, SavesAreNoMoreOpenThanTheFileLoaded) {
     const essaisjeu::Masque masque(022);
     partieen(0600);
@@ -93,12 +100,12 @@ TEST_F(Provenances, SavesAreNoMoreOpenThanTheFileLoaded) {
     EXPECT_EQ(modesauvee(), 0644u);
     partieen(0666);
     EXPECT_TRUE(sauvepartie());
-    EXPECT_EQ(modesauvee(), 0666u);
+    EXPECT_EQ(modesauvee(), 0644u);
 }
 
 // The file read, then each copy a save puts in its place, is the game's own
 // file: its owner's changes to it stand at the next save. A file put at the
-// name by anyone else is still held to the rights the game was read with.
+// name by anyone else is held to the rights of the last copy.
 TEST_F(Provenances, AnOwnersChangeOfTheGamesFileStandsFromSaveToSave) {
     const essaisjeu::Masque masque(022);
     partieen(0600);
@@ -113,7 +120,7 @@ TEST_F(Provenances, AnOwnersChangeOfTheGamesFileStandsFromSaveToSave) {
     EXPECT_EQ(modesauvee(), 0644u);
     partieen(0666);
     EXPECT_TRUE(sauvepartie());
-    EXPECT_EQ(modesauvee(), 0600u);
+    EXPECT_EQ(modesauvee(), 0644u);
 }
 
 } // namespace
