@@ -2,9 +2,10 @@
 // The rights a new file takes over: permission bits, group and owner, its
 // access ACL, and whether this user may replace the entry at its name at all.
 // A copy is never more open than any file that bounds it: the regular file it
-// replaces (or the one a link at the name leads to), and the file its text
-// was read from, unless that is the very file it replaces, whose rights then
-// count as they are now (its owner may have changed them meanwhile). No group
+// replaces (or the one a link at the name leads to), and the game's own file
+// (the one its text was read from, then each copy a save put at the name),
+// unless that is the very file it replaces, whose rights then count as they
+// are now (its owner may have changed them meanwhile). No group
 // gets bits that were given to another group, no one whom an ACL shuts out
 // gets in, and root gives a copy to no one but the game's own owner.
 
@@ -33,10 +34,11 @@ struct Heritage {
     Borne bornes[2];
     int nbbornes = 0;
     // Whether it stands for the file at the name with that file's own
-    // rights: its bits and its group, and no other file bounding it (the text
-    // was read from that very file, or from none). It then takes that file's
-    // access ACL as it is (acl, empty where there is none); any other new
-    // file whose rights are given here has no ACL.
+    // rights: its bits and its group, and no other file bounding it (it is
+    // the game's own file, or the game came from none). It then takes that
+    // file's access ACL as it is (acl, empty where there is none), where its
+    // group can be given and its file system holds ACLs; any other new file
+    // whose rights are given here has no ACL.
     bool propres = false;
     std::string acl;
 

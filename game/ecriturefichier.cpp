@@ -1,13 +1,14 @@
 // The write, step by step:
-//   1. heritage: what the new file takes over from the entry at the name and
-//      from the file its text was read from, and whether that entry may be
-//      replaced at all (droitsfichier.cpp);
+//   1. heritage: what the new file takes over from the entry at the name,
+//      looked at once (entreenom.cpp), and from the game's own file, and
+//      whether that entry may be replaced at all (droitsfichier.cpp);
 //   2. a new file beside it under a name drawn at random, created
 //      exclusively and never through an existing entry, with the cleanup on
 //      signals in place from then on (signauxecriture.cpp);
 //   3. its rights (owner and group, access ACL, bits), then the text,
-//      written whole and flushed to disk; where the directory can be
-//      opened, the new file is closed;
+//      written whole and flushed to disk, and for a save the identity and
+//      rights the new file now has; where the directory can be opened, the
+//      new file is closed;
 //   4. the rename over the name, which a creation makes only while the name
 //      is still free (where the file system cannot, a second link, after
 //      which the first name is removed, or left to the cleanup);

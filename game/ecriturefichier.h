@@ -15,12 +15,12 @@ enum class Ecriture { remplace, creation };
 // Replaces the file at the path by one holding exactly the text, and answers
 // true once that is on disk. The text goes to a new file of its own in the
 // same directory, created exclusively (never through an entry already there),
-// with the rights of the file it replaces, and no more than those of the file
-// the text was read from when there is one (see droitsfichier.h); it is
+// with the rights of the file it replaces, and no more than those of the
+// game's own file when there is one and it is another (see droitsfichier.h); it is
 // flushed to disk and renamed over the path, and the directory is flushed in
 // turn. A file that exists and may not be written by this user is not
-// replaced. A creation fails, and leaves it be, when an entry has appeared at
-// the path.
+// replaced, and so is one whose status, write check or ACL cannot be read. A
+// creation fails, and leaves it be, when an entry has appeared at the path.
 // A failure before the rename leaves the entry at the path byte for byte as
 // it was. One after it (the flush that puts the rename on disk, or the close
 // of the new file where the directory could not be opened) answers false
