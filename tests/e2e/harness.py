@@ -101,6 +101,11 @@ class Case:
     # changed back: answers the failures it finds (what the file checks above
     # cannot see: owners, the state of other processes...).
     check: Optional[Callable[[str], List[str]]] = None
+    # Called with the directory path at the very end, whatever happened, just
+    # before the directory is removed: undoes what `prepare` set up beyond
+    # the directory's own files (a file system mounted on it, a process of
+    # another user's that acts during the run).
+    finish: Optional[Callable[[str], None]] = None
     # Variables added to the run's environment (a preloaded library).
     environment: Dict[str, str] = field(default_factory=dict)
     # A limit on the size of every file the program writes (bytes).
@@ -257,6 +262,28 @@ def child_setup(case: Case) -> Optional[Callable[[], None]]:
         if case.umask is not None:
             os.umask(case.umask)
     return setup
+
+
+# The binary the cases run, as run_cases was given it: a callable of a case
+# may run it again (run_to_completion).
+binary_under_test: Optional[str] = None
+
+
+def run_to_completion(case: Case, directory: str) -> subprocess.CompletedProcess:
+    """Runs the binary under test in `directory`, as `case` says (its
+    arguments, its whole input at once, its user, groups, umask and
+    environment), to its end: a second run that a callable of another case
+    makes while that case's program waits at its prompt. Its output is the
+    caller's to check; nothing of `case`'s files or checks is used."""
+    if binary_under_test is None:
+        raise RuntimeError("no binary under test: run_cases was not called")
+    command = build_command(binary_for(binary_under_test, case), case)
+    pieces = case.stdin if isinstance(case.stdin, list) else [case.stdin]
+    return subprocess.run(command, cwd=directory,
+                          input=b"".join(as_bytes(piece) for piece in pieces),
+                          capture_output=True, timeout=case.timeout,
+                          env=dict(environment(), **case.environment),
+                          preexec_fn=child_setup(case))
 
 
 def no_end(case: Case, output: bytes) -> str:
@@ -463,7 +490,11 @@ def run_case(binary: str, case: Case, record: bool) -> List[str]:
                 else:
                     failures.append(describe_difference(name, wanted[name], after[name]))
     finally:
-        shutil.rmtree(directory, ignore_errors=True)
+        try:
+            if case.finish:
+                case.finish(directory)
+        finally:
+            shutil.rmtree(directory, ignore_errors=True)
     return failures
 
 
@@ -484,6 +515,8 @@ def load_cases(path: str) -> List[Case]:
 
 def run_cases(binary: str, cases: List[Case], record: bool = False) -> int:
     """Runs the cases and prints how each went; answers the exit status."""
+    global binary_under_test
+    binary_under_test = binary
     ran = failed = 0
     for case in cases:
         reason = skip_reason(case)

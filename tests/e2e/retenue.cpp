@@ -23,9 +23,24 @@
 // apart with ':' (NAME@100:OTHER). The other files and standard input read
 // as ever.
 //
-// With MORVATH_ECHEC_FCHOWN set to EINVAL or EPERM, every fchown fails with
-// that error, as in a user namespace where the owner has no mapping (EINVAL)
-// or for a process that lacks the right to give files away (EPERM).
+// With MORVATH_ECHEC_FCHOWN set to EINVAL, EPERM or ENOSYS, every fchown
+// fails with that error, as in a user namespace where the owner has no
+// mapping (EINVAL), for a process that lacks the right to give files away
+// (EPERM), or on a file system that cannot change owners at all (ENOSYS, a
+// FUSE FAT).
+//
+// With MORVATH_ECHEC_RETRAIT_ATTRIBUT set to EPERM (or EIO, EINVAL,
+// ENOSYS), every fremovexattr and removexattr fails with that error, as on
+// a FUSE FAT, which refuses to remove an attribute that it never keeps.
+//
+// With MORVATH_RETENUE_REGARD set to a path, a save's first look at the
+// entry it is to replace makes the file PATH.tenue once that look is made,
+// then waits until PATH exists (for 30 s at most) before the program goes
+// on: another user can exchange what stands at the name in between. That
+// look is the first open with O_PATH and O_NOFOLLOW, or, as earlier
+// versions of the program looked, the first statx of a path from the
+// current directory that does not follow a link; the reads use neither.
+// Only the first is held.
 //
 // With MORVATH_SANS_NOREPLACE set, a renameat2 with RENAME_NOREPLACE fails
 // with EINVAL, as on a file system that cannot rename on that condition.
@@ -38,10 +53,12 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -85,7 +102,36 @@ int erreurnommee(const char* variable) {
     if (std::strcmp(erreur, "EIO") == 0) return EIO;
     if (std::strcmp(erreur, "EINVAL") == 0) return EINVAL;
     if (std::strcmp(erreur, "EPERM") == 0) return EPERM;
+    if (std::strcmp(erreur, "ENOSYS") == 0) return ENOSYS;
     return 0;
+}
+
+bool regardretenu = false;
+
+// Holds the first look at a name that a save makes, once it is made; the
+// program's errno is left as that look set it (an entry found missing says
+// so through it).
+void retiensregard() {
+    const char* repere = std::getenv("MORVATH_RETENUE_REGARD");
+    if (repere == nullptr || regardretenu) return;
+    regardretenu = true;
+    const int sauve = errno;
+    const std::string tenue = std::string(repere) + ".tenue";
+    const int signe = static_cast<int>(
+        ::syscall(SYS_openat, AT_FDCWD, tenue.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+    if (signe >= 0) ::close(signe);
+    for (int i = 0; i < 3000 && ::access(repere, F_OK) != 0; ++i) ::usleep(10000);
+    errno = sauve;
+}
+
+int ouvre(const char* chemin, int options, va_list arguments) {
+    // The mode comes only with a creation.
+    const mode_t mode = (options & O_CREAT) || (options & O_TMPFILE) == O_TMPFILE
+                            ? static_cast<mode_t>(va_arg(arguments, unsigned int))
+                            : 0;
+    const int fd = static_cast<int>(::syscall(SYS_openat, AT_FDCWD, chemin, options, mode));
+    if ((options & O_PATH) && (options & O_NOFOLLOW)) retiensregard();
+    return fd;
 }
 
 // The error a flush of a directory or of a file system is to fail with, or 0.
@@ -186,6 +232,41 @@ extern "C" int syncfs(int fd) {
 extern "C" int fchown(int fd, uid_t proprietaire, gid_t groupe) {
     if (const int erreur = erreurnommee("MORVATH_ECHEC_FCHOWN")) return echoue(erreur);
     return static_cast<int>(::syscall(SYS_fchown, fd, proprietaire, groupe));
+}
+
+extern "C" int fremovexattr(int fd, const char* nom) {
+    if (const int erreur = erreurnommee("MORVATH_ECHEC_RETRAIT_ATTRIBUT")) return echoue(erreur);
+    return static_cast<int>(::syscall(SYS_fremovexattr, fd, nom));
+}
+
+extern "C" int removexattr(const char* chemin, const char* nom) {
+    if (const int erreur = erreurnommee("MORVATH_ECHEC_RETRAIT_ATTRIBUT")) return echoue(erreur);
+    return static_cast<int>(::syscall(SYS_removexattr, chemin, nom));
+}
+
+extern "C" int open(const char* chemin, int options, ...) {
+    va_list arguments;
+    va_start(arguments, options);
+    const int fd = ouvre(chemin, options, arguments);
+    va_end(arguments);
+    return fd;
+}
+
+extern "C" int open64(const char* chemin, int options, ...) {
+    va_list arguments;
+    va_start(arguments, options);
+    const int fd = ouvre(chemin, options, arguments);
+    va_end(arguments);
+    return fd;
+}
+
+extern "C" int statx(int dossier, const char* chemin, int options, unsigned int champs,
+                     struct statx* statut) {
+    const int fait =
+        static_cast<int>(::syscall(SYS_statx, dossier, chemin, options, champs, statut));
+    if (dossier == AT_FDCWD && (options & AT_SYMLINK_NOFOLLOW) && !(options & AT_EMPTY_PATH))
+        retiensregard();
+    return fait;
 }
 
 extern "C" int renameat2(int dossierancien, const char* ancien, int dossiernouveau,
