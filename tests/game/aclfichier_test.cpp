@@ -1,17 +1,22 @@
 // ACLs: what an ACL gives all but its owner, and what a copy keeps of the ACL
 // of the file it replaces, the file its text was read from, and its
-// directory's default one.
+// directory's default one, where it can be given an ACL and where it cannot.
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <initializer_list>
 #include <sstream>
 #include <string>
 
+#include "appels.h"
 #include "autresutilisateurs.h"
 #include "game/aclfichier.h"
+#include "game/fichiers.h"
 
 namespace {
 
@@ -203,6 +208,93 @@ TEST_F(Acls, AnyOtherCopyHasNoAclAndNoMoreThanAnAclGaveAll) {
     // its directory's default ACL included.
     EXPECT_TRUE(comme(MOI, MOI, {MOI}, [] { return remplacefichier(CIBLE, "premiere\n"); }));
     EXPECT_NE(aclde("partie"), "");
+}
+
+// Where the file system cannot hold an ACL (fsetxattr EOPNOTSUPP), a copy
+// that would take its file's ACL has none, and is bounded as any copy without
+// its file's own rights: its group and others get no more than every entry of
+// that ACL gave, so that neither the user that ACL let in nor the one it shut
+// out reads the copy. Nothing else needs changing there (fchown ENOSYS,
+// fremovexattr EPERM, both refused).
+TEST_F(Acls, WhereNoAclCanBeGivenTheCopyHasNoneAndGivesNoMoreThanEveryEntry) {
+    const struct {
+        const char* quoi;
+        std::string acl;
+    } cas[] = {
+        {"own 0600 file, one user let in", UNLETIN},
+        {"own 0644 file, one user shut out", UNEXCLU},
+    };
+    for (const auto& c : cas) {
+        fichierde("partie", "ancienne\n", MOI, MOI, 0600);
+        donneacl("partie", c.acl);
+        bool fait = false;
+        {
+            const AppelsNormaux normaux;
+            erreurfchown = ENOSYS;
+            erreurfremovexattr = EPERM;
+            erreurfsetxattr = EOPNOTSUPP;
+            fait = sauvecommemoi();
+        }
+        EXPECT_TRUE(fait) << c.quoi;
+        copieest(c.quoi, {0600, MOI, MOI});
+        EXPECT_EQ(aclde("partie"), "") << c.quoi;
+        EXPECT_FALSE(comme(AUTRE, AUTRE, {AUTRE}, [] { return LectureFichier(CIBLE).ouverte(); }))
+            << c.quoi;
+        fs::remove("partie");
+    }
+}
+
+// The user loads a game of their own, 0644 with one user shut out, then,
+// while playing, removes it and puts a file of their own in its place (0644,
+// their own group, no ACL): that file is not the game's own, whose ACL still
+// bounds the copy, right after the load as after a save whose copy took that
+// ACL. The one user shut out stays shut out.
+TEST_F(Acls, AFileOfTheUsersOwnPutAtTheNameWhilePlayingIsHeldToTheGamesAcl) {
+    for (const bool sauveavant : {false, true}) {
+        const char* const quoi = sauveavant ? "after a save" : "right after the load";
+        fichierde(fichiersauvegarde, "0\n1\n3\n1\n1\n-10\n-10\n0\n", MOI, MOI, 0644);
+        donneacl(fichiersauvegarde, UNEXCLU);
+        EXPECT_TRUE(comme(MOI, MOI, {MOI}, [sauveavant] {
+            ::umask(022);
+            chargepartie();
+            if (!provenancepartie() || (sauveavant && !sauvepartie())) return false;
+            if (::unlink(fichiersauvegarde.c_str()) != 0) return false;
+            const int fd = ::open(fichiersauvegarde.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+            if (fd < 0 || ::close(fd) != 0) return false;
+            return sauvepartie();
+        })) << quoi;
+        const Statut copie = statutde(fichiersauvegarde);
+        EXPECT_EQ(copie.mode, 0600u) << quoi << ": " << std::oct << copie.mode;
+        EXPECT_EQ(copie.proprietaire, MOI) << quoi;
+        EXPECT_EQ(copie.groupe, MOI) << quoi;
+        EXPECT_EQ(aclde(fichiersauvegarde), "") << quoi;
+        EXPECT_FALSE(comme(AUTRE, AUTRE, {AUTRE}, [] {
+            return LectureFichier("./" + fichiersauvegarde).ouverte();
+        })) << quoi;
+        fs::remove(fichiersauvegarde);
+    }
+}
+
+// A save looks at its name once: a file put at the name just after the
+// save has read the status of the one there (another run's save, say) lends
+// the copy neither its ACL nor its lack of one. Root saves its own file,
+// which shuts one user out, while a file open to all takes its place.
+TEST_F(Acls, EverythingASaveWeighsComesFromTheOneFileItLookedAt) {
+    fichierde("partie", "ancienne\n", 0, 0, 0600);
+    donneacl("partie", UNEXCLU);
+    fichierde("autre", "echangee\n", 0, 0, 0644);
+    const Statut avant = statutde("partie");
+    {
+        const AppelsNormaux normaux;
+        statutvise = "partie";
+        apresstatut = [] { EXPECT_EQ(::rename("autre", "partie"), 0); };
+        EXPECT_TRUE(remplacefichier(CIBLE, "nouvelle\n"));
+        EXPECT_FALSE(apresstatut) << "no status of the file at the name was read";
+    }
+    copieest("root's own file, swapped for one open to all", avant);
+    EXPECT_EQ(aclde("partie"), UNEXCLU);
+    EXPECT_FALSE(comme(AUTRE, AUTRE, {AUTRE}, [] { return LectureFichier(CIBLE).ouverte(); }));
+    EXPECT_EQ(entrees(), std::set<std::string>{"partie"});
 }
 
 } // namespace

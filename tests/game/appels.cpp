@@ -7,6 +7,8 @@
 #include <stdio.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,6 +33,13 @@ off_t octetsavantechec = 0;
 int lecturesratees = 0;
 int fermeturesratees = 0;
 int erreurfchown = 0;
+std::string statutvise;
+int erreurstatut = 0;
+std::function<void()> apresstatut;
+std::string aclratee;
+int erreuracl = EIO;
+int erreurfremovexattr = 0;
+int erreurfsetxattr = 0;
 
 } // namespace essaisjeu
 
@@ -51,6 +60,17 @@ bool ecritregulier(int fd) {
     struct stat etat {};
     return (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_WRONLY && ::fstat(fd, &etat) == 0 &&
            S_ISREG(etat.st_mode);
+}
+
+// The file at the name that a setting names, as its device and inode.
+bool estfichier(const std::string& nom, dev_t peripherique, ino_t inode) {
+    struct stat vise {};
+    return !nom.empty() && ::stat(nom.c_str(), &vise) == 0 && vise.st_dev == peripherique &&
+           vise.st_ino == inode;
+}
+
+bool aclacces(const char* attribut) {
+    return attribut != nullptr && std::strcmp(attribut, "system.posix_acl_access") == 0;
 }
 
 } // namespace
@@ -145,6 +165,61 @@ int fchown(int fd, uid_t proprietaire, gid_t groupe) noexcept {
         return -1;
     }
     return static_cast<int>(::syscall(SYS_fchown, fd, proprietaire, groupe));
+}
+
+int statx(int dossier, const char* __restrict chemin, int options, unsigned int masque,
+          struct statx* __restrict statut) noexcept {
+    const int fait = static_cast<int>(::syscall(SYS_statx, dossier, chemin, options, masque, statut));
+    if (fait != 0 || essaisjeu::statutvise.empty() ||
+        !estfichier(essaisjeu::statutvise, makedev(statut->stx_dev_major, statut->stx_dev_minor),
+                    statut->stx_ino))
+        return fait;
+    if (essaisjeu::apresstatut) {
+        const std::function<void()> action = essaisjeu::apresstatut;
+        essaisjeu::apresstatut = nullptr;
+        action();
+    }
+    if (essaisjeu::erreurstatut != 0) {
+        errno = essaisjeu::erreurstatut;
+        return -1;
+    }
+    return fait;
+}
+
+ssize_t getxattr(const char* chemin, const char* attribut, void* valeur, size_t taille) noexcept {
+    struct stat fichier {};
+    if (aclacces(attribut) && !essaisjeu::aclratee.empty() && ::stat(chemin, &fichier) == 0 &&
+        estfichier(essaisjeu::aclratee, fichier.st_dev, fichier.st_ino)) {
+        errno = essaisjeu::erreuracl;
+        return -1;
+    }
+    return ::syscall(SYS_getxattr, chemin, attribut, valeur, taille);
+}
+
+ssize_t fgetxattr(int fd, const char* attribut, void* valeur, size_t taille) noexcept {
+    struct stat fichier {};
+    if (aclacces(attribut) && !essaisjeu::aclratee.empty() && ::fstat(fd, &fichier) == 0 &&
+        estfichier(essaisjeu::aclratee, fichier.st_dev, fichier.st_ino)) {
+        errno = essaisjeu::erreuracl;
+        return -1;
+    }
+    return ::syscall(SYS_fgetxattr, fd, attribut, valeur, taille);
+}
+
+int fremovexattr(int fd, const char* attribut) noexcept {
+    if (essaisjeu::erreurfremovexattr != 0) {
+        errno = essaisjeu::erreurfremovexattr;
+        return -1;
+    }
+    return static_cast<int>(::syscall(SYS_fremovexattr, fd, attribut));
+}
+
+int fsetxattr(int fd, const char* attribut, const void* valeur, size_t taille, int options) noexcept {
+    if (essaisjeu::erreurfsetxattr != 0) {
+        errno = essaisjeu::erreurfsetxattr;
+        return -1;
+    }
+    return static_cast<int>(::syscall(SYS_fsetxattr, fd, attribut, valeur, taille, options));
 }
 
 int renameat2(int dossierancien, const char* ancien, int dossiernouveau, const char* nouveau,

@@ -53,6 +53,25 @@ extern int fermeturesratees;
 // The error that every fchown answers (EINVAL, as for an owner that a user
 // namespace does not map); 0 for none.
 extern int erreurfchown;
+// The status of the file at the name statutvise, told by its device and
+// inode however statx is asked for it (through a path, through a link, or
+// through a descriptor and an empty path; no other file's), fails with
+// erreurstatut where that is set; apresstatut, where it is set, runs once
+// just after the first such status is read, as another run's doing between
+// two looks at a name. An empty name targets nothing.
+extern std::string statutvise;
+extern int erreurstatut;
+extern std::function<void()> apresstatut;
+// Reading the access ACL (getxattr or fgetxattr of system.posix_acl_access)
+// of the file at the name aclratee (told by its device and inode: through a
+// link or /proc/self/fd too) fails with erreuracl. An empty name targets
+// nothing.
+extern std::string aclratee;
+extern int erreuracl;
+// The error that every fremovexattr, and every fsetxattr, answers (EPERM, or
+// EOPNOTSUPP as on a file system that holds no ACL); 0 for none.
+extern int erreurfremovexattr;
+extern int erreurfsetxattr;
 
 // Puts them all back as they were, whatever a test leaves behind.
 class AppelsNormaux {
@@ -74,6 +93,13 @@ public:
         lecturesratees = 0;
         fermeturesratees = 0;
         erreurfchown = 0;
+        statutvise.clear();
+        erreurstatut = 0;
+        apresstatut = nullptr;
+        aclratee.clear();
+        erreuracl = EIO;
+        erreurfremovexattr = 0;
+        erreurfsetxattr = 0;
     }
     AppelsNormaux(const AppelsNormaux&) = delete;
     AppelsNormaux& operator=(const AppelsNormaux&) = delete;

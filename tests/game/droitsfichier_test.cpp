@@ -3,12 +3,14 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <set>
 #include <sstream>
 #include <string>
 
 #include "appels.h"
 #include "autresutilisateurs.h"
+#include "game/fichiers.h"
 
 namespace {
 
@@ -154,6 +156,67 @@ TEST_F(Droits, AGroupSharedGameStaysSharedAfterAnotherMembersSave) {
     EXPECT_EQ(apres.proprietaire, AUTRE);
     EXPECT_EQ(apres.groupe, EQUIPE);
     EXPECT_EQ(entrees(), std::set<std::string>{"partie"});
+}
+
+// Owner, group and ACL are changed only where they differ from what the new
+// file was made with: where the copy is to have its creator, its creator's
+// group and no ACL, a file system that can change none of them (fchown
+// ENOSYS, fremovexattr EPERM, fsetxattr EOPNOTSUPP) costs the save nothing:
+// the user's own file, root's own file, a user's saves of their game. A group
+// that cannot be given leaves the copy in its creator's, with no more for it
+// than others get. The umask is 022.
+TEST_F(Droits, WhereNothingDiffersASaveNeedsNoChangeOfOwnerGroupOrAcl) {
+    const Masque masque(022);
+    const struct {
+        const char* quoi;
+        bool parroot;
+        Statut fichier;
+        std::vector<gid_t> groupes;
+        Statut nouveau;
+    } cas[] = {
+        {"the user's own file", false, {0640, MOI, MOI}, {MOI}, {0640, MOI, MOI}},
+        {"root's own file", true, {0644, 0, 0}, {}, {0644, 0, 0}},
+        {"the user's own file of a group of theirs, which cannot be given", false, {0660, MOI, EQUIPE},
+         {MOI, EQUIPE}, {0600, MOI, MOI}},
+    };
+    const auto sanschangement = [] {
+        erreurfchown = ENOSYS;
+        erreurfremovexattr = EPERM;
+        erreurfsetxattr = EOPNOTSUPP;
+    };
+    for (const auto& c : cas) {
+        fichierde("partie", "ancienne\n", c.fichier.proprietaire, c.fichier.groupe, c.fichier.mode);
+        bool fait = false;
+        {
+            const AppelsNormaux normaux;
+            sanschangement();
+            const auto sauve = [] {
+                ::umask(022);
+                return remplacefichier(CIBLE, "nouvelle\n");
+            };
+            fait = c.parroot ? sauve() : comme(MOI, MOI, c.groupes, sauve);
+        }
+        EXPECT_TRUE(fait) << c.quoi;
+        copieest(c.quoi, c.nouveau);
+        EXPECT_EQ(entrees(), std::set<std::string>{"partie"}) << c.quoi;
+        fs::remove("partie");
+    }
+
+    // A new game, then S and S: each save replaces the game's own file.
+    {
+        const AppelsNormaux normaux;
+        sanschangement();
+        EXPECT_TRUE(comme(MOI, MOI, {MOI}, [] {
+            ::umask(022);
+            nouvellepartie("Nouvelle partie ");
+            return provenancepartie().has_value() && sauvepartie() && sauvepartie();
+        }));
+    }
+    const Statut sauvee = statutde(fichiersauvegarde);
+    EXPECT_EQ(sauvee.mode, 0644u) << std::oct << sauvee.mode;
+    EXPECT_EQ(sauvee.proprietaire, MOI);
+    EXPECT_EQ(sauvee.groupe, MOI);
+    EXPECT_EQ(entrees(), std::set<std::string>{fichiersauvegarde});
 }
 
 // Group bits go to no group but the one they were for: where the new file

@@ -1,7 +1,7 @@
-// The file a game was read from, still at the name at the save: its rights
-// count as they are then, whatever its owner made of them meanwhile, while
-// any other file put in its place is still held to the rights the game was
-// read with.
+// Whether two identities are one file; and the file a game was read from,
+// still at the name at the save: its rights count as they are then, whatever
+// its owner made of them meanwhile, while any other file put in its place is
+// still held to the rights the game was read with.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,6 +15,66 @@
 namespace {
 
 using namespace essaisjeu;
+
+// The identity, changed by the action.
+template <class Changement>
+Identite changee(Identite identite, Changement changement) {
+    changement(identite);
+    return identite;
+}
+
+// Two identities are one file only where both are known and device, inode
+// and owner agree, and where both sides know a birth time, it agrees to the
+// nanosecond: a file made afresh under an inode number just freed differs
+// by that time alone. A birth time known on one side only (a status read
+// without it) tells nothing either way. Made-up identities hold that check
+// to account even where the file system never hands a freed inode number
+// on.
+TEST(Identity, TwoIdentitiesAreOneFileOnlyWhereAllThatIsKnownAgrees) {
+    Identite fichier;
+    fichier.peripherique = 0x0803;
+    fichier.inode = 4242;
+    fichier.proprietaire = MOI;
+    fichier.naissanceconnue = true;
+    fichier.naissance = 1700000000;
+    fichier.naissancens = 123456789;
+    fichier.connue = true;
+    const Identite sansnaissance = changee(fichier, [](Identite& i) {
+        i.naissanceconnue = false;
+        i.naissance = 0;
+        i.naissancens = 0;
+    });
+    const struct {
+        const char* quoi;
+        Identite a;
+        Identite b;
+        bool meme;
+    } cas[] = {
+        {"the same file", fichier, fichier, true},
+        {"another inode", fichier, changee(fichier, [](Identite& i) { ++i.inode; }), false},
+        {"another device", fichier, changee(fichier, [](Identite& i) { ++i.peripherique; }), false},
+        {"another owner", fichier, changee(fichier, [](Identite& i) { i.proprietaire = AUTRE; }), false},
+        {"born a second apart", fichier, changee(fichier, [](Identite& i) { ++i.naissance; }), false},
+        {"born a nanosecond apart", fichier, changee(fichier, [](Identite& i) { ++i.naissancens; }),
+         false},
+        {"birth time known on one side only", fichier, sansnaissance, true},
+        {"birth time known on neither side", sansnaissance, sansnaissance, true},
+        {"birth time known on one side only, another inode", fichier,
+         changee(sansnaissance, [](Identite& i) { ++i.inode; }), false},
+        {"birth time known on one side only, another device", fichier,
+         changee(sansnaissance, [](Identite& i) { ++i.peripherique; }), false},
+        {"birth time known on one side only, another owner", fichier,
+         changee(sansnaissance, [](Identite& i) { i.proprietaire = 0; }), false},
+        {"one side never seen", fichier, changee(fichier, [](Identite& i) { i.connue = false; }), false},
+        {"one side never seen, no birth time on either", sansnaissance,
+         changee(sansnaissance, [](Identite& i) { i.connue = false; }), false},
+        {"neither side seen", Identite{}, Identite{}, false},
+    };
+    for (const auto& c : cas) {
+        EXPECT_EQ(memefichier(c.a, c.b), c.meme) << c.quoi;
+        EXPECT_EQ(memefichier(c.b, c.a), c.meme) << c.quoi << ", the other way round";
+    }
+}
 
 // The user reads their game, changes it, and saves; the umask is 022. A file
 // made afresh in place of the one read (by its own owner, and mostly under
