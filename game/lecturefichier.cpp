@@ -13,7 +13,6 @@
 #include <iterator>
 #include <system_error>
 
-
 bool entreeexiste(const std::string& chemin) {
     struct stat statut {};
     return ::lstat(chemin.c_str(), &statut) == 0 || errno != ENOENT;
