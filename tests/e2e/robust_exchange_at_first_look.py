@@ -22,7 +22,6 @@ was skipped (not root).
 """
 
 import ctypes
-import errno
 import os
 import shutil
 import signal
@@ -40,8 +39,7 @@ from texts import *  # noqa: E402,F403
 
 from test_acl_of_copies import access_acl, described, setfacl  # noqa: E402
 from test_rights_of_copies import (BEGIN, BLACK_TO_MOVE, LOST, PLANTED, a_file,  # noqa: E402
-                                   acting_as)
-from test_special_entries import opening_as  # noqa: E402
+                                   acting_as, reads_as_its_mode_says)
 
 OTHER_USER = 65533
 # The other user's file, in the same directory: renameat2 exchanges two
@@ -151,11 +149,8 @@ class ExchangeAfterTheFirstLook:
                 failures.append(f"{what} has the mode {stat.S_IMODE(found.st_mode):o} and "
                                 f"{described(access_acl(path))}, expected the game's: 644 and "
                                 f"{described(self.acl)}")
-        refused = opening_as(OTHER_USER, os.path.join(directory, SAVE))
-        if refused != errno.EACCES:
-            failures.append("the other user " + (
-                "can read the copy" if refused == 0
-                else f"fails to open the copy with error {refused}, expected EACCES"))
+        failures += reads_as_its_mode_says("the other user", OTHER_USER,
+                                           os.path.join(directory, SAVE), False)
         return failures
 
     def finish(self, directory: str) -> None:

@@ -16,7 +16,6 @@ run 2 then loads that copy and saves it; run 1's next save, over run 2's
 copy, is bounded by run 1's own last copy, open to read, not by the private
 file it first loaded."""
 
-import errno
 import os
 import stat
 from typing import List
@@ -25,8 +24,7 @@ from harness import NOBODY, Case, as_bytes, describe_difference, run_to_completi
 from texts import *
 
 from test_rights_of_copies import (BEGIN, BLACK_TO_MOVE, LOST, OTHER_USER, PLANTED, a_file,
-                                   acting_as, at_the_name, owned_by)
-from test_special_entries import opening_as
+                                   acting_as, at_the_name, owned_by, reads_as_its_mode_says)
 
 SAVED_AT_MOVE_1 = savegame(START_PIECES, State(tour=1))
 AT_THE_FIRST_PROMPT = game_start() + "Tour 1 " + PROMPT
@@ -54,11 +52,8 @@ def private_to(uid: int):
         failures = owned_by(uid, uid)(directory)
         if not stat.S_ISREG(os.lstat(os.path.join(directory, SAVE)).st_mode):
             return failures
-        refused = opening_as(OTHER_USER, os.path.join(directory, SAVE))
-        if refused != errno.EACCES:
-            failures.append("the other user " + (
-                "can read the copy" if refused == 0
-                else f"fails to open the copy with error {refused}, expected EACCES"))
+        failures += reads_as_its_mode_says("the other user", OTHER_USER,
+                                           os.path.join(directory, SAVE), False)
         return failures
     return check
 
