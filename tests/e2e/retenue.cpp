@@ -83,16 +83,25 @@ bool dossier(int fd) {
     return ::fstat(fd, &statut) == 0 && S_ISDIR(statut.st_mode);
 }
 
+// Makes PATH.tenue, the sign that the program is held, then waits until
+// PATH exists (for 30 s at most); the program's errno is left as it was.
+void tiens(const char* repere) {
+    const int sauve = errno;
+    const std::string tenue = std::string(repere) + ".tenue";
+    const int signe = static_cast<int>(
+        ::syscall(SYS_openat, AT_FDCWD, tenue.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+    if (signe >= 0) ::close(signe);
+    for (int i = 0; i < 3000 && ::access(repere, F_OK) != 0; ++i) ::usleep(10000);
+    errno = sauve;
+}
+
 bool retenue = false;
 
 void retiens(int fd) {
     const char* repere = std::getenv("MORVATH_RETENUE");
     if (repere == nullptr || retenue || !fichiernouveau(fd)) return;
     retenue = true;
-    const std::string tenue = std::string(repere) + ".tenue";
-    const int signe = ::open(tenue.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-    if (signe >= 0) ::close(signe);
-    for (int i = 0; i < 3000 && ::access(repere, F_OK) != 0; ++i) ::usleep(10000);
+    tiens(repere);
 }
 
 // The error a variable names, or 0 where it is not set or names none of these.
@@ -115,13 +124,7 @@ void retiensregard() {
     const char* repere = std::getenv("MORVATH_RETENUE_REGARD");
     if (repere == nullptr || regardretenu) return;
     regardretenu = true;
-    const int sauve = errno;
-    const std::string tenue = std::string(repere) + ".tenue";
-    const int signe = static_cast<int>(
-        ::syscall(SYS_openat, AT_FDCWD, tenue.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
-    if (signe >= 0) ::close(signe);
-    for (int i = 0; i < 3000 && ::access(repere, F_OK) != 0; ++i) ::usleep(10000);
-    errno = sauve;
+    tiens(repere);
 }
 
 int ouvre(const char* chemin, int options, va_list arguments) {

@@ -69,8 +69,11 @@ bool estfichier(const std::string& nom, dev_t peripherique, ino_t inode) {
            vise.st_ino == inode;
 }
 
-bool aclacces(const char* attribut) {
-    return attribut != nullptr && std::strcmp(attribut, "system.posix_acl_access") == 0;
+// A read of the access ACL of the file that the setting names, with that
+// file's status: one to fail.
+bool aclrefusee(const char* attribut, bool statutlu, const struct stat& fichier) {
+    return attribut != nullptr && std::strcmp(attribut, "system.posix_acl_access") == 0 &&
+           statutlu && estfichier(essaisjeu::aclratee, fichier.st_dev, fichier.st_ino);
 }
 
 } // namespace
@@ -188,8 +191,7 @@ int statx(int dossier, const char* __restrict chemin, int options, unsigned int 
 
 ssize_t getxattr(const char* chemin, const char* attribut, void* valeur, size_t taille) noexcept {
     struct stat fichier {};
-    if (aclacces(attribut) && !essaisjeu::aclratee.empty() && ::stat(chemin, &fichier) == 0 &&
-        estfichier(essaisjeu::aclratee, fichier.st_dev, fichier.st_ino)) {
+    if (!essaisjeu::aclratee.empty() && aclrefusee(attribut, ::stat(chemin, &fichier) == 0, fichier)) {
         errno = essaisjeu::erreuracl;
         return -1;
     }
@@ -198,8 +200,7 @@ ssize_t getxattr(const char* chemin, const char* attribut, void* valeur, size_t 
 
 ssize_t fgetxattr(int fd, const char* attribut, void* valeur, size_t taille) noexcept {
     struct stat fichier {};
-    if (aclacces(attribut) && !essaisjeu::aclratee.empty() && ::fstat(fd, &fichier) == 0 &&
-        estfichier(essaisjeu::aclratee, fichier.st_dev, fichier.st_ino)) {
+    if (!essaisjeu::aclratee.empty() && aclrefusee(attribut, ::fstat(fd, &fichier) == 0, fichier)) {
         errno = essaisjeu::erreuracl;
         return -1;
     }
